@@ -1,0 +1,80 @@
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+QString pictureFilter() {
+  QStringList patterns;
+  for (const QByteArray& f : QImageReader::supportedImageFormats())
+    patterns << "*." + QString::fromLatin1(f);
+  return QObject::tr("Pictures (%1)").arg(patterns.join(' '));
+}
+
+// A filter in the "description|pattern|description|pattern" form of the
+// program's dialogs, turned into Qt's "description (pattern);;..." form.
+QString qtFilter(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i].trimmed() + (parts[i].contains(parts[i + 1]) ? "" : " (" + parts[i + 1] + ")");
+  return out.join(";;");
+}
+
+class QtDialogs : public Dialogs {
+ public:
+  void showMessage(QWidget* parent, const QString& text) override {
+    QMessageBox::information(parent, QApplication::applicationName(), text);
+  }
+  void showError(QWidget* parent, const QString& text) override {
+    QMessageBox::critical(parent, QApplication::applicationName(), text);
+  }
+  bool confirm(QWidget* parent, const QString& text) override {
+    return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  }
+  QStringList openFiles(QWidget* parent, OpenKind kind, const QString& filter,
+                        bool multiple) override {
+    QString f = filter.isEmpty() ? (kind == OpenKind::Png ? "(*.png)" : pictureFilter())
+                                 : qtFilter(filter);
+    // The programs resolve relative paths against the program folder, so the
+    // dialog must not move the current directory.
+    if (multiple) return QFileDialog::getOpenFileNames(parent, QString(), QString(), f);
+    const QString one = QFileDialog::getOpenFileName(parent, QString(), QString(), f);
+    return one.isEmpty() ? QStringList() : QStringList{one};
+  }
+};
+
+Dialogs* installed = nullptr;
+
+}  // namespace
+
+Dialogs& dialogs() {
+  static QtDialogs qt;
+  return installed ? *installed : qt;
+}
+
+void setDialogs(Dialogs* d) { installed = d; }
+
+bool ScriptedDialogs::confirm(QWidget*, const QString& text) {
+  confirmations.push_back(text);
+  if (confirmAnswers.empty()) return false;
+  const bool a = confirmAnswers.front();
+  confirmAnswers.pop_front();
+  return a;
+}
+
+QStringList ScriptedDialogs::openFiles(QWidget*, OpenKind, const QString& filter, bool multiple) {
+  lastFilter = filter;
+  if (fileAnswers.empty()) return {};
+  QStringList a = fileAnswers.front();
+  fileAnswers.pop_front();
+  if (!multiple && a.size() > 1) a = a.mid(0, 1);
+  return a;
+}
+
+}  // namespace platform

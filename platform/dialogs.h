@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+class QWidget;
+
+namespace platform {
+
+// The kinds of open dialog the programs show.
+enum class OpenKind {
+  Pictures,  // every picture type the image readers know
+  Png,       // PNG pictures only (frame pictures)
+};
+
+// Every message box and file dialog of both programs goes through this seam,
+// so tests can answer them without a window. The default shows real Qt dialogs.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // A plain message box with an OK button.
+  virtual void showMessage(QWidget* parent, const QString& text) = 0;
+  // The error box of the application-wide error handler.
+  virtual void showError(QWidget* parent, const QString& text) = 0;
+  // A Yes/No confirmation; true for Yes.
+  virtual bool confirm(QWidget* parent, const QString& text) = 0;
+  // An open dialog; empty when cancelled. With multiple false at most one file.
+  virtual QStringList openFiles(QWidget* parent, OpenKind kind, const QString& filter,
+                                bool multiple) = 0;
+};
+
+// The dialogs in force; Qt's unless a test installed its own.
+Dialogs& dialogs();
+
+// Installs d (not owned) in place of the Qt dialogs; nullptr restores them.
+void setDialogs(Dialogs* d);
+
+// Dialogs for tests: records every text shown and answers from queues.
+// An empty queue answers No / Cancel.
+class ScriptedDialogs : public Dialogs {
+ public:
+  ScriptedDialogs() { setDialogs(this); }
+  ~ScriptedDialogs() override { setDialogs(nullptr); }
+
+  void showMessage(QWidget*, const QString& text) override { messages.push_back(text); }
+  void showError(QWidget*, const QString& text) override { errors.push_back(text); }
+  bool confirm(QWidget*, const QString& text) override;
+  QStringList openFiles(QWidget*, OpenKind kind, const QString& filter, bool multiple) override;
+
+  QStringList messages;  // texts of plain message boxes, in order
+  QStringList errors;    // texts of error boxes, in order
+  QStringList confirmations;
+  std::deque<bool> confirmAnswers;
+  std::deque<QStringList> fileAnswers;
+  QString lastFilter;
+};
+
+}  // namespace platform

@@ -1,0 +1,12 @@
+#include "platform/programfolder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+TEST(ProgramFolder, IsTheExecutablesFolderWithoutTrailingSeparator) {
+  const QString folder = platform::ProgramFolder();
+  EXPECT_FALSE(folder.endsWith('/'));
+  EXPECT_TRUE(QDir(folder).exists());
+  EXPECT_EQ(platform::InProgramFolder("data.mdb"), folder + "/data.mdb");
+  EXPECT_EQ(platform::InProgramFolder("/etc/hosts"), "/etc/hosts");
+}
