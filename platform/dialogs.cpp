@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -25,22 +26,43 @@ QString qtFilter(const QString& filter) {
   return out.join(";;");
 }
 
+// On a platform without a screen (offscreen, minimal) nobody can answer a
+// box, and a modal box would block the program for ever: the text goes to
+// standard error instead, questions are answered No and file dialogs cancelled.
+bool headless() {
+  const QString p = QGuiApplication::platformName();
+  return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+void toStderr(const char* kind, const QString& text) {
+  std::fprintf(stderr, "%s: %s: %s\n", qPrintable(QApplication::applicationName()), kind,
+               text.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
 class QtDialogs : public Dialogs {
  public:
   void showMessage(QWidget* parent, const QString& text) override {
+    if (headless()) return toStderr("message", text);
     QMessageBox::information(parent, QApplication::applicationName(), text);
   }
   void showError(QWidget* parent, const QString& text) override {
+    if (headless()) return toStderr("error", text);
     QMessageBox::critical(parent, QApplication::applicationName(), text);
   }
   bool confirm(QWidget* parent, const QString& text) override {
+    if (headless()) {
+      toStderr("question (answered No)", text);
+      return false;
+    }
     return QMessageBox::question(parent, QApplication::applicationName(), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   }
   QStringList openFiles(QWidget* parent, OpenKind kind, const QString& filter,
                         bool multiple) override {
-    QString f = filter.isEmpty() ? (kind == OpenKind::Png ? "(*.png)" : pictureFilter())
-                                 : qtFilter(filter);
+    if (headless()) return {};
+    QString f =
+        filter.isEmpty() ? (kind == OpenKind::Png ? "(*.png)" : pictureFilter()) : qtFilter(filter);
     // The programs resolve relative paths against the program folder, so the
     // dialog must not move the current directory.
     if (multiple) return QFileDialog::getOpenFileNames(parent, QString(), QString(), f);

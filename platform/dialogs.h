@@ -15,7 +15,9 @@ enum class OpenKind {
 };
 
 // Every message box and file dialog of both programs goes through this seam,
-// so tests can answer them without a window. The default shows real Qt dialogs.
+// so tests can answer them without a window. The default shows real Qt dialogs;
+// on a platform without a screen (offscreen) it writes the texts to standard
+// error, answers questions No and cancels file dialogs, so nothing blocks.
 class Dialogs {
  public:
   virtual ~Dialogs() = default;

@@ -1,7 +1,8 @@
 #include "platform/programfolder.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
+
+#include <QDir>
 
 TEST(ProgramFolder, IsTheExecutablesFolderWithoutTrailingSeparator) {
   const QString folder = platform::ProgramFolder();
