@@ -1,6 +1,17 @@
-#include <QApplication>
+#include "platform/application.h"
+#include "station/form6.h"
+#include "station/startup.h"
+#include "station/windowrefs.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  platform::Application app(argc, argv);
+  // The application title: the caption of its message boxes.
+  QApplication::setApplicationName(QStringLiteral("RAVELT PRINTS"));
+  int result = 1;
+  if (StartStation()) {
+    Form6->show();
+    result = app.exec();
+  }
+  StopStation();
+  return result;
 }

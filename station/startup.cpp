@@ -1,0 +1,23 @@
+#include "station/startup.h"
+
+#include "platform/application.h"
+#include "station/form6.h"
+#include "station/unit5.h"
+#include "station/windowrefs.h"
+
+bool StartStation() {
+  new TForm6();
+  new TDataModule5();
+  try {
+    DataModule5->Connect();
+  } catch (...) {
+    platform::ShowCurrentException();
+    return false;
+  }
+  return true;
+}
+
+void StopStation() {
+  delete DataModule5;
+  delete Form6;
+}

@@ -1,0 +1,3 @@
+#include "station/stationstate.h"
+
+TStationState StationState;
