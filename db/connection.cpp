@@ -1,0 +1,180 @@
+#include "db/connection.h"
+
+#include "db/dataset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <atomic>
+
+#ifdef RAVELT_HAVE_SQLITE3
+#include <sqlite3.h>
+#endif
+
+namespace db {
+
+Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString Error::Message() const { return QString::fromUtf8(what()); }
+
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+QString Unquote(QString v) {
+  v = v.trimmed();
+  if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+    v = v.mid(1, v.size() - 2);
+  return v;
+}
+
+bool KnownProvider(const QString& provider) {
+  const QString p = provider.trimmed();
+  return p.compare(QLatin1String("Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive) == 0 ||
+         p.compare(QLatin1String("Microsoft.ACE.OLEDB.12.0"), Qt::CaseInsensitive) == 0;
+}
+
+#ifdef RAVELT_HAVE_SQLITE3
+// NOCASE made Unicode-aware on our connections: texts compare as Jet
+// compares them, without regard to letter case, for every letter (SQLite's
+// own NOCASE folds ASCII letters only).
+int UnicodeNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
+  const QString sa = QString::fromUtf8(static_cast<const char*>(a), lenA);
+  const QString sb = QString::fromUtf8(static_cast<const char*>(b), lenB);
+  const int c = sa.compare(sb, Qt::CaseInsensitive);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+void InstallCollation(QSqlDatabase& database) {
+  const QVariant handle = database.driver()->handle();
+  if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
+  sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
+  if (raw) sqlite3_create_collation(raw, "NOCASE", SQLITE_UTF8, nullptr, &UnicodeNoCase);
+}
+#else
+void InstallCollation(QSqlDatabase&) {}
+#endif
+
+}  // namespace
+
+ConnectionInfo ParseConnectionString(const QString& connectionString) {
+  ConnectionInfo info;
+  bool haveProvider = false;
+  bool haveSource = false;
+  for (const QString& part : connectionString.split(u';', Qt::SkipEmptyParts)) {
+    const qsizetype eq = part.indexOf(u'=');
+    if (eq < 0) {
+      if (part.trimmed().isEmpty()) continue;
+      throw Error(QStringLiteral("Connection string: \"%1\" is not of the form key=value").arg(part.trimmed()));
+    }
+    const QString key = part.left(eq).simplified();
+    const QString value = Unquote(part.mid(eq + 1));
+    if (key.compare(QLatin1String("Provider"), Qt::CaseInsensitive) == 0) {
+      info.provider = value;
+      haveProvider = true;
+    } else if (key.compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) {
+      info.dataSource = value;
+      haveSource = true;
+    }
+  }
+  if (!haveProvider || info.provider.isEmpty())
+    throw Error(QStringLiteral("Connection string names no provider: \"%1\"").arg(connectionString));
+  if (!KnownProvider(info.provider))
+    throw Error(QStringLiteral("Provider cannot be found. It may not be properly installed: \"%1\"").arg(info.provider));
+  if (!haveSource || info.dataSource.isEmpty())
+    throw Error(QStringLiteral("Connection string names no Data Source: \"%1\"").arg(connectionString));
+  return info;
+}
+
+QString DatabasePath(const ConnectionInfo& info) {
+  QString source = info.dataSource;
+  source.replace(u'\\', u'/');
+  return QDir::cleanPath(QDir::current().absoluteFilePath(source));
+}
+
+Connection::Connection()
+    : name_(QStringLiteral("ravelt-db-%1").arg(connectionCounter.fetch_add(1) + 1)) {}
+
+Connection::~Connection() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void Connection::Open() {
+  if (connected_) return;
+  const ConnectionInfo info = ParseConnectionString(ConnectionString);
+  const QString path = DatabasePath(info);
+  const QFileInfo file(path);
+  if (!file.exists())
+    throw Error(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
+  if (!file.isFile())
+    throw Error(QStringLiteral("'%1' is not a database file.").arg(QDir::toNativeSeparators(path)));
+
+  QString failure;
+  {
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    if (!database.isValid()) {
+      failure = QStringLiteral("The SQLite driver of Qt SQL is not installed (libqt6sql6-sqlite)");
+    } else {
+      // mode=rw: SQLite must not create the file, even if it vanished just now.
+      database.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                               QStringLiteral("?mode=rw"));
+      database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+      if (!database.open()) {
+        failure = QStringLiteral("Cannot open the database '%1': %2")
+                      .arg(QDir::toNativeSeparators(path), database.lastError().text());
+      } else {
+        InstallCollation(database);
+        QSqlQuery q(database);
+        // The first statement reads the file: a file that is no database fails here.
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+          failure = QStringLiteral("Cannot open the database '%1': %2")
+                        .arg(QDir::toNativeSeparators(path), q.lastError().text());
+        } else {
+          q.finish();
+          q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+          q.finish();
+        }
+      }
+      if (!failure.isEmpty()) database.close();
+    }
+  }
+  if (!failure.isEmpty()) {
+    QSqlDatabase::removeDatabase(name_);
+    throw Error(failure);
+  }
+  filePath_ = path;
+  connected_ = true;
+}
+
+void Connection::Close() {
+  const std::set<Dataset*> open = datasets_;
+  for (Dataset* d : open) d->ConnectionClosing();
+  if (!connected_) return;
+  {
+    QSqlDatabase database = QSqlDatabase::database(name_, false);
+    database.close();
+  }
+  QSqlDatabase::removeDatabase(name_);
+  connected_ = false;
+  filePath_.clear();
+}
+
+QSqlDatabase Connection::Database() const {
+  if (!connected_) throw Error(QStringLiteral("The connection is not open"));
+  return QSqlDatabase::database(name_, false);
+}
+
+void ExecSql(Connection& connection, const QString& sql, const QVariantList& values) {
+  QSqlQuery q(connection.Database());
+  if (!q.prepare(sql)) throw Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+  for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+  if (!q.exec()) throw Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+}
+
+}  // namespace db

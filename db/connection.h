@@ -1,0 +1,88 @@
+#pragma once
+
+// The programs' ADO connection on the embedded database (PLATFORM.md, "db/").
+//
+//   db::Connection Baglan_data;
+//   Baglan_data.ConnectionString =
+//       "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=data.mdb;Persist Security Info=False";
+//   Baglan_data.LoginPrompt = false;
+//   Baglan_data.Open();        // db::Error when data.mdb is missing; no file appears
+//
+// The Jet provider stands for the SQLite file named by Data Source, resolved
+// against the current directory when Open runs. The file must exist: Open
+// never creates it. Each connection has its own Qt SQL connection name, uses
+// the WAL journal and a 5 s busy timeout, so the station and the server share
+// the file without "database is locked".
+
+#include "db/error.h"
+
+#include <QSqlDatabase>
+#include <QVariant>
+#include <QVariantList>
+#include <QString>
+#include <set>
+
+namespace db {
+
+class Dataset;
+
+// The parts of a connection string that the layer uses.
+struct ConnectionInfo {
+  QString provider;    // as written, e.g. "Microsoft.Jet.OLEDB.4.0"
+  QString dataSource;  // as written, e.g. "data.mdb"
+};
+
+// Parses "key=value;key=value" (keys without regard to letter case, blanks
+// around keys and values ignored, values optionally in '...' or "...").
+// Throws db::Error when Provider names no provider this layer knows
+// (Microsoft.Jet.OLEDB.4.0, Microsoft.ACE.OLEDB.12.0) or Data Source is
+// missing or empty. Other keys (Persist Security Info, User ID, ...) are
+// accepted and ignored.
+ConnectionInfo ParseConnectionString(const QString& connectionString);
+
+// The SQLite file path that Data Source means: absolute as given, or
+// relative to the current directory.
+QString DatabasePath(const ConnectionInfo& info);
+
+class Connection {
+ public:
+  Connection();
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  QString ConnectionString;
+  bool LoginPrompt = true;  // kept for the design's sake; no prompt is ever shown
+
+  // Parses ConnectionString and opens the file. Throws db::Error, naming the
+  // path, when the file does not exist or is no database. Open on an open
+  // connection does nothing.
+  void Open();
+  // Closes every open dataset on this connection, then the file.
+  void Close();
+  bool Connected() const { return connected_; }
+
+  // Absolute path of the open database file (empty while closed).
+  QString FilePath() const { return filePath_; }
+  // The unique Qt SQL connection name (for this layer's own use).
+  QString ConnectionName() const { return name_; }
+  // The open Qt database; throws db::Error while closed.
+  QSqlDatabase Database() const;
+
+ private:
+  friend class Dataset;
+  void Attach(Dataset* d) { datasets_.insert(d); }
+  void Detach(Dataset* d) { datasets_.erase(d); }
+
+  QString name_;
+  QString filePath_;
+  bool connected_ = false;
+  std::set<Dataset*> datasets_;
+};
+
+// Runs one statement on a connection with bound positional values ('?'),
+// for statements that are no dataset (schema checks in tests, say).
+// Throws db::Error with the statement and SQLite's message on failure.
+void ExecSql(Connection& connection, const QString& sql, const QVariantList& values = {});
+
+}  // namespace db

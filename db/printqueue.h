@@ -1,0 +1,136 @@
+#pragma once
+
+// The print queue record of Part 1.102: the table baskilistesi, one row a
+// TPrintJob; the batch markers TCutMarker; the two special rows; JobNumber.
+// Both programs link this.
+
+#include "db/dataset.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace db {
+
+// The design command text of the station's ADS_Baskilistesi (two blanks
+// after "select"). The queue has no ordering clause: rows come back in
+// append order (ascending Kimlik), the head of the queue first.
+inline constexpr const char* kQueueCommandText = "select  * from baskilistesi";
+
+// The 43 columns in the station's declaration order (#S).
+const QStringList& QueueColumnsStation();
+// The server's 41 in its declaration order (#Q): no baskinorandom, no eye.
+const QStringList& QueueColumnsServer();
+// The same as declared fields with their types and sizes.
+std::vector<FieldDef> StationQueueFields();
+std::vector<FieldDef> ServerQueueFields();
+
+// One row of baskilistesi. Texts hold numbers as Part 1.102 encodes them.
+struct TPrintJob {
+  int Kimlik = 0;
+  QString yol;
+  QString printer;
+  QString scrollX;
+  QString scrollY;
+  QString zoom;
+  QString printersagsol;
+  QString printeraltust;
+  bool durum = false;
+  QString panelw;
+  QString panelh;
+  int baskiadet = 0;
+  int renkR = 0;
+  int renkG = 0;
+  int renkB = 0;
+  QString renkK;
+  QString renkL;
+  int sharp = 0;
+  int hue = 0;
+  int sat = 0;
+  int kenarlik = 0;
+  int ustbosluk = 0;
+  int solbosluk = 0;
+  int boslukY = 0;
+  int boslukX = 0;
+  int stepY = 0;
+  int stepX = 0;
+  int kesimboyu = 0;
+  int baskiboyu = 0;
+  int baskieni = 0;
+  int pheight = 0;
+  int pwidth = 0;
+  int rulo = 0;
+  int orjh = 0;
+  int orjw = 0;
+  int paket = 0;
+  QString yataykesik;
+  QString kanalismi;
+  int baskinorandom = 0;
+  bool biometrik = false;
+  QString cerceve;
+  bool index = false;
+  bool eye = false;
+
+  bool operator==(const TPrintJob&) const = default;
+};
+
+// The current row of a queue dataset; columns the dataset does not declare
+// (the server's baskinorandom and eye) read as 0 / false.
+TPrintJob ReadPrintJob(Dataset& queue);
+// Writes every column except Kimlik that the dataset declares into the row
+// being appended or edited (the caller calls Append/Edit before and Post after).
+void WritePrintJob(Dataset& queue, const TPrintJob& job);
+
+// The batch marker, the text of yataykesik, compared letter for letter.
+enum class TCutMarker {
+  cmStart,     // "basla"
+  cmCount,     // decimal text (and any text that is none of the others, "" included)
+  cmEnd,       // "bitis"
+  cmStartEnd,  // "basla-bitir"
+  cmContinue,  // "devam"
+  cmTerminate, // "sonlandır" (dotless ı, U+0131)
+};
+
+// The exact text of a marker; cmCount has no fixed text (use CountMarkerText).
+QString CutMarkerText(TCutMarker marker);
+// The text of a count marker: decimal digits, "-" for negatives.
+QString CountMarkerText(int count);
+// The marker of any text: exact comparison; every other text is cmCount.
+TCutMarker ClassifyCutMarker(const QString& text);
+// True for "bitis" and "basla-bitir", the markers that close a document.
+bool IsClosingMarker(const QString& text);
+
+// The paket value of a CloseDocumentRow.
+inline constexpr int kCloseDocumentPaket = 5;
+
+// Appends a TerminateRow: only yataykesik = "sonlandır" is written, every
+// other column keeps the table's default. The dataset must be open on
+// baskilistesi; afterwards it stands on the new row.
+void TerminateRow(Dataset& queue);
+// Appends a CloseDocumentRow: only paket = 5 is written.
+void CloseDocumentRow(Dataset& queue);
+bool IsTerminateRow(const TPrintJob& job);      // yataykesik is "sonlandır"
+bool IsCloseDocumentRow(const TPrintJob& job);  // paket is 5
+
+// JobNumber: a uniform draw from 10000 up to, not including, 99999.
+inline constexpr int kJobNumberMin = 10000;
+inline constexpr int kJobNumberMax = 99998;
+
+// The station's random generator, seeded once per process from a
+// high-resolution clock when first used.
+std::mt19937& StationRandom();
+// Re-seeds the station's generator (tests).
+void SeedStationRandom(std::uint32_t seed);
+// One JobNumber drawn with the given generator.
+int DrawJobNumber(std::mt19937& generator);
+// One JobNumber from the station's generator, or from the source that a test
+// installed with SetJobNumberSource.
+int JobNumber();
+// Replaces the draw for tests; an empty function restores the generator.
+void SetJobNumberSource(std::function<int()> source);
+
+}  // namespace db

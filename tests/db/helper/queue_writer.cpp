@@ -1,0 +1,43 @@
+// Test helper: a station-like program that appends rows to the queue of the
+// data.mdb named on its command line, as the multi-photo editor does (append,
+// then a second edit of the same row for its marker).
+//   db_queue_writer PATH COUNT TAG
+// Prints "ok" and exits 0, or prints the error and exits 1.
+#include "db/dataset.h"
+#include "db/printqueue.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 4) return 2;
+  try {
+    db::Connection connection;
+    connection.ConnectionString =
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + args[1] + ";Persist Security Info=False";
+    connection.LoginPrompt = false;
+    connection.Open();
+    db::Dataset queue(&connection, "ADS_Baskilistesi");
+    queue.DeclareFields(db::StationQueueFields());
+    queue.SetCommandText(db::kQueueCommandText);
+    const int count = args[2].toInt();
+    for (int i = 0; i < count; ++i) {
+      queue.Open();
+      queue.Append();
+      queue.FieldByName("yol").SetAsString(args[3] + "/" + QString::number(i));
+      queue.FieldByName("baskinorandom").SetAsInteger(db::JobNumber());
+      queue.Post();
+      queue.Edit();
+      queue.FieldByName("yataykesik").SetAsString(i == 0 ? "basla" : QString::number(count - i));
+      queue.Post();
+      queue.Close();
+    }
+  } catch (const std::exception& e) {
+    std::printf("error: %s\n", e.what());
+    return 1;
+  }
+  std::printf("ok\n");
+  return 0;
+}
