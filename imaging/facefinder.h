@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <memory>
+#include <opencv2/core.hpp>
+#include <stdexcept>
+#include <vector>
+
+#include "imaging/image.h"
+
+namespace cv {
+class CascadeClassifier;
+}
+
+namespace imaging {
+
+class FaceFinderError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A cv::Mat header over the picture's own pixels (no copy): three or four
+// 8-bit channels in R, G, B (, A) order, rows from the top. It is valid while
+// the image lives and is not resized.
+cv::Mat SearchImage(Image& image);
+
+// Face search with OpenCV's Haar cascades. Classifiers are chosen by name:
+// ":FRONTALFACEALT", ":FRONTALFACEALT2", ":FRONTALFACEALTTREE",
+// ":FRONTALFACEDEFAULT", ":PROFILEFACE", each one of the cascade files of the
+// cascade folder.
+class FaceFinder {
+ public:
+  // opencv-data's folder of Haar cascades.
+  static QString DefaultCascadeFolder();
+  // The classifier names, in the order above.
+  static QStringList ClassifierNames();
+  // The cascade file of a name, empty for an unknown name.
+  static QString CascadeFile(const QString& name);
+  // True when the folder is there and its default cascade (":FRONTALFACEALT")
+  // loads.
+  static bool Available(const QString& folder = DefaultCascadeFolder());
+
+  explicit FaceFinder(QString folder = DefaultCascadeFolder());
+  ~FaceFinder();
+  FaceFinder(const FaceFinder&) = delete;
+  FaceFinder& operator=(const FaceFinder&) = delete;
+
+  [[nodiscard]] bool HasClassifier(const QString& name) const;
+  // Loads the named cascade; throws FaceFinderError for an unknown name or a
+  // file that does not load.
+  void AddClassifier(const QString& name);
+  void RemoveClassifier(const QString& name);
+
+  // Setting one: the picture is reduced by this divisor for the search and
+  // the rectangles are scaled back (1 searches the whole picture). Values
+  // below 1 count as 1.
+  void SetDivisor(double divisor) { divisor_ = divisor < 1 ? 1 : divisor; }
+  [[nodiscard]] double Divisor() const { return divisor_; }
+  // Setting two: how many neighbouring detections a face needs.
+  void SetMinNeighbours(int n) { min_neighbours_ = n < 0 ? 0 : n; }
+  [[nodiscard]] int MinNeighbours() const { return min_neighbours_; }
+
+  // Searches with every classifier; the rectangles (picture pixels) are kept,
+  // largest first. An empty result means no face.
+  void Find(const cv::Mat& image);
+  [[nodiscard]] const std::vector<QRect>& FoundRectangles() const { return found_; }
+
+ private:
+  QString folder_;
+  std::map<QString, std::unique_ptr<cv::CascadeClassifier>> classifiers_;
+  double divisor_ = 1;
+  int min_neighbours_ = 4;
+  std::vector<QRect> found_;
+};
+
+}  // namespace imaging

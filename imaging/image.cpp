@@ -1,0 +1,64 @@
+#include "imaging/image.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace imaging {
+
+namespace {
+
+constexpr double kInchesPerMetre = 39.37007874015748;
+
+double DpiFromDpm(int dpm) {
+  // Files store whole dots per metre; give back the whole dpi they came from.
+  if (dpm <= 0) return Image::kDefaultDpi;
+  const double dpi = dpm / kInchesPerMetre;
+  const double whole = std::round(dpi);
+  return std::abs(dpi - whole) < 0.01 ? whole : dpi;
+}
+
+}  // namespace
+
+Image::Image(int width, int height, bool alpha, QRgb fill)
+    : image_(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888) {
+  if (!image_.isNull()) Fill(fill);
+  SetDpi(kDefaultDpi);
+}
+
+Image::Image(const QImage& image) {
+  if (image.isNull()) return;
+  image_ = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_RGBA8888
+                                                         : QImage::Format_RGB888);
+  dpi_x_ = DpiFromDpm(image.dotsPerMeterX());
+  dpi_y_ = DpiFromDpm(image.dotsPerMeterY());
+}
+
+void Image::SetDpi(double x, double y) {
+  dpi_x_ = x;
+  dpi_y_ = y;
+  if (image_.isNull()) return;
+  image_.setDotsPerMeterX(static_cast<int>(std::lround(x * kInchesPerMetre)));
+  image_.setDotsPerMeterY(static_cast<int>(std::lround(y * kInchesPerMetre)));
+}
+
+void Image::SetAlpha(bool alpha) {
+  if (IsNull() || alpha == HasAlpha()) return;
+  if (alpha) {
+    image_ = image_.convertToFormat(QImage::Format_RGBA8888);
+  } else {
+    QImage flat(image_.size(), QImage::Format_RGB888);
+    flat.fill(Qt::white);
+    QPainter p(&flat);
+    p.drawImage(0, 0, image_);
+    p.end();
+    image_ = flat;
+  }
+  SetDpi(dpi_x_, dpi_y_);
+}
+
+void Image::Fill(QRgb rgb) {
+  if (IsNull()) return;
+  image_.fill(QColor::fromRgba(HasAlpha() ? rgb : (rgb | 0xff000000u)));
+}
+
+}  // namespace imaging

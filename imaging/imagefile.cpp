@@ -1,0 +1,440 @@
+#include "imaging/imagefile.h"
+
+#include <jerror.h>
+#include <jpeglib.h>
+#include <libraw/libraw.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "imaging/operations.h"
+
+namespace imaging {
+
+ImageError::ImageError(const QString& file, const QString& reason)
+    : std::runtime_error(QStringLiteral("Picture file \"%1\": %2").arg(file, reason).toStdString()),
+      file_(file) {}
+
+namespace {
+
+QString PixelLimitText(qint64 w, qint64 h) {
+  return QStringLiteral("%1 x %2 pixels is more than this system opens (at most %3 megapixels)")
+      .arg(w)
+      .arg(h)
+      .arg(kMaxPixels / 1'000'000);
+}
+
+void CheckPixelLimit(const QString& path, qint64 w, qint64 h) {
+  if (w <= 0 || h <= 0) throw ImageError(path, QStringLiteral("the picture has no pixels"));
+  if (w * h > kMaxPixels) throw ImageError(path, PixelLimitText(w, h));
+}
+
+void CheckFile(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) throw ImageError(path, QStringLiteral("the file does not exist"));
+  if (!info.isFile()) throw ImageError(path, QStringLiteral("this is not a file"));
+  if (info.size() == 0) throw ImageError(path, QStringLiteral("the file is empty"));
+}
+
+// ---- JPEG through libjpeg, for DCT-scaled decoding -------------------------
+
+struct JpegErrors {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  info->err->format_message(info, errors->message);
+  std::longjmp(errors->jump, 1);
+}
+
+// A file that ends early is a fault here: libjpeg would only warn and fill
+// the rest of the picture with grey.
+void JpegMessage(j_common_ptr info, int level) {
+  if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    std::snprintf(errors->message, sizeof errors->message, "the file is truncated");
+    std::longjmp(errors->jump, 1);
+  }
+}
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// What one decode needs, kept outside the function that calls setjmp so that
+// nothing with a destructor lives in its frame.
+struct JpegJob {
+  FILE* file = nullptr;
+  int scale_num = 8;  // over 8
+  bool header_only = false;
+  int width = 0, height = 0;  // output size
+  int full_width = 0, full_height = 0;
+  bool needs_qt = false;  // a colour space that libjpeg cannot give as RGB
+  double dpi_x = Image::kDefaultDpi, dpi_y = Image::kDefaultDpi;
+  QImage* out = nullptr;
+  const char* limit_error = nullptr;
+};
+
+bool ReadJpegHeader(jpeg_decompress_struct* cinfo, JpegJob* job) {
+  jpeg_read_header(cinfo, TRUE);
+  job->full_width = static_cast<int>(cinfo->image_width);
+  job->full_height = static_cast<int>(cinfo->image_height);
+  if (cinfo->density_unit == 1 && cinfo->X_density > 0 && cinfo->Y_density > 0) {
+    job->dpi_x = cinfo->X_density;
+    job->dpi_y = cinfo->Y_density;
+  } else if (cinfo->density_unit == 2 && cinfo->X_density > 0 && cinfo->Y_density > 0) {
+    job->dpi_x = cinfo->X_density * 2.54;
+    job->dpi_y = cinfo->Y_density * 2.54;
+  }
+  job->needs_qt = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  return !(job->header_only || job->needs_qt);
+}
+
+void DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegJob* job) {
+  cinfo->out_color_space = JCS_RGB;
+  cinfo->scale_num = static_cast<unsigned>(job->scale_num);
+  cinfo->scale_denom = 8;
+  jpeg_calc_output_dimensions(cinfo);
+  job->width = static_cast<int>(cinfo->output_width);
+  job->height = static_cast<int>(cinfo->output_height);
+  if (static_cast<qint64>(job->width) * job->height > kMaxPixels) {
+    job->limit_error = "pixel limit";
+    return;
+  }
+  *job->out = QImage(job->width, job->height, QImage::Format_RGB888);
+  if (job->out->isNull()) {
+    job->limit_error = "out of memory";
+    return;
+  }
+  jpeg_start_decompress(cinfo);
+  while (cinfo->output_scanline < cinfo->output_height) {
+    JSAMPROW row = job->out->scanLine(static_cast<int>(cinfo->output_scanline));
+    jpeg_read_scanlines(cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(cinfo);
+}
+
+// Returns an empty string on success, else libjpeg's message.
+QString RunJpeg(JpegJob* job) {
+  jpeg_decompress_struct cinfo;
+  JpegErrors errors;
+  cinfo.err = jpeg_std_error(&errors.mgr);
+  errors.mgr.error_exit = JpegErrorExit;
+  errors.mgr.emit_message = JpegMessage;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return QString::fromLocal8Bit(errors.message);
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, job->file);
+  if (ReadJpegHeader(&cinfo, job)) DecodeJpegRows(&cinfo, job);
+  jpeg_destroy_decompress(&cinfo);
+  return {};
+}
+
+std::unique_ptr<FILE, FileCloser> OpenFile(const QString& path) {
+  std::unique_ptr<FILE, FileCloser> f(std::fopen(QFile::encodeName(path).constData(), "rb"));
+  if (!f) throw ImageError(path, QStringLiteral("the file cannot be opened"));
+  return f;
+}
+
+JpegJob JpegHeader(const QString& path) {
+  auto f = OpenFile(path);
+  JpegJob job;
+  job.file = f.get();
+  job.header_only = true;
+  const QString error = RunJpeg(&job);
+  if (!error.isEmpty())
+    throw ImageError(path, QStringLiteral("not a readable JPEG (%1)").arg(error));
+  CheckPixelLimit(path, job.full_width, job.full_height);
+  return job;
+}
+
+// The smallest n (of n/8) whose decoded sides still reach target.
+int DctScaleFor(int w, int h, QSize target) {
+  for (int n = 1; n < 8; ++n) {
+    const int sw = (w * n + 7) / 8, sh = (h * n + 7) / 8;
+    if (sw >= target.width() && sh >= target.height()) return n;
+  }
+  return 8;
+}
+
+Image LoadWithQt(const QString& path, QSize scaled);
+
+Image DecodeJpeg(const QString& path, int scale_num) {
+  auto f = OpenFile(path);
+  QImage pixels;
+  JpegJob job;
+  job.file = f.get();
+  job.scale_num = scale_num;
+  job.out = &pixels;
+  const QString error = RunJpeg(&job);
+  if (!error.isEmpty())
+    throw ImageError(path, QStringLiteral("not a readable JPEG (%1)").arg(error));
+  CheckPixelLimit(path, job.full_width, job.full_height);
+  if (job.needs_qt) {
+    const QSize full(job.full_width, job.full_height);
+    return LoadWithQt(path, scale_num == 8 ? QSize() : (full * scale_num + QSize(7, 7)) / 8);
+  }
+  if (job.limit_error) throw ImageError(path, PixelLimitText(job.width, job.height));
+  Image image(pixels);
+  image.SetDpi(job.dpi_x, job.dpi_y);
+  return image;
+}
+
+// ---- Qt's readers -----------------------------------------------------------
+
+void AllowLargeImages() {
+  // Our own pixel limit guards allocation; Qt's default (256 MB) would refuse
+  // pictures that cameras make.
+  static const bool once = [] {
+    QImageReader::setAllocationLimit(static_cast<int>(kMaxPixels * 4 / (1024 * 1024) + 64));
+    return true;
+  }();
+  (void)once;
+}
+
+Image LoadWithQt(const QString& path, QSize scaled) {
+  AllowLargeImages();
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  reader.setAutoTransform(false);
+  const QSize size = reader.size();
+  if (size.isValid()) CheckPixelLimit(path, size.width(), size.height());
+  if (scaled.isValid()) reader.setScaledSize(scaled);
+  const QImage q = reader.read();
+  if (q.isNull()) throw ImageError(path, reader.errorString());
+  return Image(q);
+}
+
+// ---- camera raw --------------------------------------------------------------
+
+struct RawReader {
+  LibRaw raw;
+  bool Open(const QString& path) {
+    return raw.open_file(QFile::encodeName(path).constData()) == LIBRAW_SUCCESS;
+  }
+};
+
+Image LoadRaw(const QString& path, bool half, bool auto_orient) {
+  auto reader = std::make_unique<RawReader>();
+  if (!reader->Open(path)) throw ImageError(path, QStringLiteral("not a readable camera raw file"));
+  LibRaw& raw = reader->raw;
+  CheckPixelLimit(path, raw.imgdata.sizes.width, raw.imgdata.sizes.height);
+  raw.imgdata.params.half_size = half ? 1 : 0;
+  raw.imgdata.params.output_bps = 8;
+  raw.imgdata.params.use_camera_wb = 1;
+  raw.imgdata.params.user_flip = auto_orient ? -1 : 0;
+  int rc = raw.unpack();
+  if (rc == LIBRAW_SUCCESS) rc = raw.dcraw_process();
+  if (rc != LIBRAW_SUCCESS)
+    throw ImageError(path, QStringLiteral("camera raw: %1").arg(libraw_strerror(rc)));
+  libraw_processed_image_t* mem = raw.dcraw_make_mem_image(&rc);
+  if (!mem || mem->type != LIBRAW_IMAGE_BITMAP || mem->colors != 3 || mem->bits != 8) {
+    if (mem) LibRaw::dcraw_clear_mem(mem);
+    throw ImageError(path, QStringLiteral("camera raw: cannot develop the picture"));
+  }
+  Image image(mem->width, mem->height);
+  for (int y = 0; y < image.Height(); ++y)
+    std::memcpy(image.Row(y), mem->data + static_cast<qsizetype>(y) * mem->width * 3,
+                static_cast<size_t>(mem->width) * 3);
+  LibRaw::dcraw_clear_mem(mem);
+  return image;
+}
+
+bool IsRaw(const QString& path) { return RawReader().Open(path); }
+
+// ---- format and orientation ---------------------------------------------------
+
+QString QtFormat(const QString& path) {
+  return QString::fromLatin1(QImageReader::imageFormat(path)).toLower();
+}
+
+int ExifOrientation(const QString& path) {
+  QImageReader reader(path);
+  reader.setDecideFormatFromContent(true);
+  switch (reader.transformation()) {
+    case QImageIOHandler::TransformationMirror:
+      return 2;
+    case QImageIOHandler::TransformationRotate180:
+      return 3;
+    case QImageIOHandler::TransformationFlip:
+      return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90:
+      return 5;
+    case QImageIOHandler::TransformationRotate90:
+      return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+      return 7;
+    case QImageIOHandler::TransformationRotate270:
+      return 8;
+    default:
+      return 1;
+  }
+}
+
+void Mirror(Image& image, bool horizontal, bool vertical) {
+  const double dx = image.DpiX(), dy = image.DpiY();
+  image = Image(image.Q().mirrored(horizontal, vertical));
+  image.SetDpi(dx, dy);
+}
+
+// EXIF orientation n says how the stored pixels must be turned to stand upright.
+void Upright(Image& image, int orientation) {
+  switch (orientation) {
+    case 2:
+      Mirror(image, true, false);
+      break;
+    case 3:
+      Rotate(image, 180);
+      break;
+    case 4:
+      Mirror(image, false, true);
+      break;
+    case 5:
+      Rotate(image, -90);
+      Mirror(image, true, false);
+      break;
+    case 6:
+      Rotate(image, -90);
+      break;
+    case 7:
+      Rotate(image, -90);
+      Mirror(image, false, true);
+      break;
+    case 8:
+      Rotate(image, 90);
+      break;
+    default:
+      break;
+  }
+}
+
+enum class Kind { kJpeg, kQt, kRaw };
+
+Kind KindOf(const QString& path) {
+  CheckFile(path);
+  const QString format = QtFormat(path);
+  if (format == QLatin1String("jpeg") || format == QLatin1String("jpg")) return Kind::kJpeg;
+  if (!format.isEmpty() && format != QLatin1String("tiff")) return Kind::kQt;
+  if (IsRaw(path)) return Kind::kRaw;
+  if (!format.isEmpty()) return Kind::kQt;
+  throw ImageError(path, QStringLiteral("not a picture in a format this system reads"));
+}
+
+Image LoadScaled(const QString& path, bool auto_orient, bool raw_half,
+                 const std::function<int(int, int)>& jpeg_scale) {
+  Image image;
+  switch (KindOf(path)) {
+    case Kind::kJpeg: {
+      const JpegJob header = JpegHeader(path);
+      image = DecodeJpeg(path, jpeg_scale(header.full_width, header.full_height));
+      break;
+    }
+    case Kind::kQt:
+      image = LoadWithQt(path, QSize());
+      break;
+    case Kind::kRaw:
+      return LoadRaw(path, raw_half, auto_orient);
+  }
+  if (auto_orient) Upright(image, ExifOrientation(path));
+  return image;
+}
+
+QByteArray WriterFormat(const QString& path) {
+  const QString ext = QFileInfo(path).suffix().toLower();
+  if (ext == QLatin1String("bmp")) return "bmp";
+  if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg")) return "jpeg";
+  if (ext == QLatin1String("png")) return "png";
+  return {};
+}
+
+}  // namespace
+
+ImageParams ReadParams(const QString& path) {
+  ImageParams params;
+  switch (KindOf(path)) {
+    case Kind::kJpeg: {
+      const JpegJob header = JpegHeader(path);
+      params.width = header.full_width;
+      params.height = header.full_height;
+      params.format = QStringLiteral("jpeg");
+      params.dpi_x = header.dpi_x;
+      params.dpi_y = header.dpi_y;
+      params.orientation = ExifOrientation(path);
+      return params;
+    }
+    case Kind::kQt: {
+      QImageReader reader(path);
+      reader.setDecideFormatFromContent(true);
+      const QSize size = reader.size();
+      if (!size.isValid())
+        throw ImageError(path, QStringLiteral("the picture's size cannot be read"));
+      CheckPixelLimit(path, size.width(), size.height());
+      params.width = size.width();
+      params.height = size.height();
+      params.format = QString::fromLatin1(reader.format()).toLower();
+      params.orientation = ExifOrientation(path);
+      return params;
+    }
+    case Kind::kRaw: {
+      RawReader reader;
+      reader.Open(path);
+      params.width = reader.raw.imgdata.sizes.width;
+      params.height = reader.raw.imgdata.sizes.height;
+      params.format = QStringLiteral("raw");
+      params.orientation = 1;
+      return params;
+    }
+  }
+  return params;
+}
+
+Image Load(const QString& path, bool auto_orient) {
+  return LoadScaled(path, auto_orient, false, [](int, int) { return 8; });
+}
+
+Image LoadPreview(const QString& path, QSize target, bool auto_orient) {
+  return LoadScaled(path, auto_orient, true,
+                    [target](int w, int h) { return DctScaleFor(w, h, target); });
+}
+
+Image LoadAtLeast(const QString& path, QSize minimum) {
+  return LoadScaled(path, false, false,
+                    [minimum](int w, int h) { return DctScaleFor(w, h, minimum); });
+}
+
+void Save(const Image& image, const QString& path, int jpeg_quality) {
+  if (image.IsNull()) throw ImageError(path, QStringLiteral("there is no picture to save"));
+  const QByteArray format = WriterFormat(path);
+  if (format.isEmpty())
+    throw ImageError(path, QStringLiteral("the extension names no picture format (bmp, jpg, png)"));
+  QImage pixels = image.Q();
+  if (format == "jpeg" && image.HasAlpha()) {
+    Image flat = image;
+    flat.SetAlpha(false);
+    pixels = flat.Q();
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) throw ImageError(path, file.errorString());
+  QImageWriter writer(&file, format);
+  if (format == "jpeg") writer.setQuality(jpeg_quality);
+  if (!writer.write(pixels)) {
+    file.cancelWriting();
+    throw ImageError(path, writer.errorString());
+  }
+  if (!file.commit()) throw ImageError(path, file.errorString());
+}
+
+}  // namespace imaging

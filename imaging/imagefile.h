@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <stdexcept>
+
+#include "imaging/image.h"
+
+namespace imaging {
+
+// Any failure to read or write a picture file. The message names the file.
+class ImageError : public std::runtime_error {
+ public:
+  ImageError(const QString& file, const QString& reason);
+  [[nodiscard]] const QString& File() const { return file_; }
+
+ private:
+  QString file_;
+};
+
+// No camera reaches this many pixels; a file that declares more is refused
+// before anything is allocated.
+inline constexpr qint64 kMaxPixels = 300'000'000;
+
+// What a file holds, read from its header without decoding the pixels.
+struct ImageParams {
+  int width = 0;
+  int height = 0;
+  QString format;  // "jpeg", "png", "bmp", "raw", or Qt's name of another format
+  double dpi_x = Image::kDefaultDpi;
+  double dpi_y = Image::kDefaultDpi;
+  int orientation = 1;  // EXIF orientation, 1 = upright
+};
+
+// Reads the size and format of a file (by content, not by extension).
+ImageParams ReadParams(const QString& path);
+
+// Loads the whole picture. The format is found from the content: JPEG, PNG,
+// BMP (and whatever else Qt reads), camera raw through LibRaw. With
+// auto_orient the picture is turned upright by its EXIF orientation.
+Image Load(const QString& path, bool auto_orient = false);
+
+// Loads a reduced picture for showing at about target size: JPEG is decoded
+// at the smallest DCT scale (n/8) that still covers target on both sides,
+// camera raw at half size, other formats whole. Proportions are kept.
+Image LoadPreview(const QString& path, QSize target, bool auto_orient = false);
+
+// Loads a JPEG at the smallest DCT scale whose result is at least minimum
+// on both sides (whole for other formats or when minimum is not smaller
+// than the picture). For work that resamples down to a known size anyway;
+// take ratios from ReadParams, since a scaled decode rounds the sides up.
+Image LoadAtLeast(const QString& path, QSize minimum);
+
+// Saves by the extension: .bmp (24-bit, or 32-bit with alpha, with the
+// resolution), .jpg/.jpeg (quality, default 95), .png. The file is written to
+// a temporary file in the same folder and renamed over the old one, so a
+// failure never leaves half a file.
+void Save(const Image& image, const QString& path, int jpeg_quality = 95);
+
+}  // namespace imaging
