@@ -1,10 +1,23 @@
 // Test entry point: a QApplication exists for every test, so widget and
 // image code can run; windows stay off screen.
-#include <QApplication>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+namespace {
+
+void DefaultEnv(const char* name, const char* value) {
+  if (qgetenv(name).isEmpty()) qputenv(name, value);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  DefaultEnv("RAVELT_SOURCE_DIR", RAVELT_DEFAULT_SOURCE_DIR);
+  DefaultEnv("RAVELT_BINARY_DIR", RAVELT_DEFAULT_BINARY_DIR);
+  DefaultEnv("RAVELT_PROGRAM_FOLDER", RAVELT_DEFAULT_PROGRAM_FOLDER);
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
