@@ -3,7 +3,12 @@
 #include <QObject>
 #include <QString>
 
-// The data module: the connection to data.mdb and the four datasets.
+#include "db/connection.h"
+#include "db/dataset.h"
+
+// The data module: the connection to data.mdb and the station's four
+// datasets with their design command texts and declared fields. It lives
+// for the whole run (reference DataModule5).
 class TDataModule5 : public QObject {
   Q_OBJECT
 
@@ -11,10 +16,22 @@ class TDataModule5 : public QObject {
   explicit TDataModule5(QObject* parent = nullptr);
   ~TDataModule5() override;
 
-  // Connects to data.mdb in the current directory and opens the datasets.
+  // The three pieces of the connection string, joined in this order.
+  static QString ConnectionString();
+
+  // Start-up: sets the connection string (data.mdb in the current directory),
+  // switches the login prompt off, opens the connection, then ADS_kanal,
+  // ADS_Panel, ADS_Baskilistesi and ads_sorgu in this order. Raises
+  // db::Error when the file, a table or a declared column is missing.
   void Connect();
+
+  db::Connection Baglan_data;
+  db::Dataset ADS_kanal;         // the channel cursor: its row is the current channel
+  db::Dataset ADS_Panel;         // opened at start, never read or written
+  db::Dataset ADS_Baskilistesi;  // the print queue
+  db::Dataset ads_sorgu;         // scratch query on kanal, six declared fields
 };
 
 // kanalismi of the current row of the module's ADS_kanal; empty when the
-// cursor has no row.
+// cursor is closed or has no row.
 QString CurrentKanalName(TDataModule5& module);
