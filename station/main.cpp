@@ -1,4 +1,5 @@
 #include "platform/application.h"
+#include "platform/icons.h"
 #include "station/form6.h"
 #include "station/startup.h"
 #include "station/windowrefs.h"
@@ -7,6 +8,7 @@ int main(int argc, char** argv) {
   platform::Application app(argc, argv);
   // The application title: the caption of its message boxes.
   QApplication::setApplicationName(QStringLiteral("RAVELT PRINTS"));
+  QApplication::setWindowIcon(platform::PrintIcon());
   int result = 1;
   if (StartStation()) {
     Form6->show();

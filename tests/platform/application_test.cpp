@@ -1,9 +1,11 @@
+#include "platform/application.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/icons.h"
 
 TEST(ErrorHandler, ShowsTheMessageOfWhatWasThrown) {
   platform::ScriptedDialogs dialogs;
@@ -32,4 +34,13 @@ TEST(ErrorHandler, BoxesWithoutAScreenNeverBlock) {
   const QString err = QString::fromStdString(testing::internal::GetCapturedStderr());
   EXPECT_TRUE(err.contains("Veritabanı bulunamadı")) << err.toStdString();
   EXPECT_TRUE(err.contains("Silinsin mi?"));
+}
+
+TEST(Icons, AreDrawnAtTheirDesignSize) {
+  for (const QIcon& icon : {platform::EyeIcon(), platform::PrintIcon()}) {
+    const QImage image = icon.pixmap(128, 128).toImage();
+    ASSERT_EQ(image.size(), QSize(128, 128));
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);      // transparent corner
+    EXPECT_EQ(image.pixelColor(64, 64).alpha(), 255);  // drawn middle
+  }
 }
