@@ -59,9 +59,11 @@ void HSLvar(Image& image, int hue, int saturation, int lightness) {
   if (image.IsNull() || (hue == 0 && saturation == 0 && lightness == 0)) return;
   const double turn = hue, gain = std::max(0.0, 1.0 + saturation / 100.0), lift = lightness / 100.0;
   const int w = image.Width(), step = image.Channels();
+  uchar* const bits = image.Bits();  // detaches a shared picture once, before the threads
+  const qsizetype bpl = image.BytesPerLine();
   detail::ParallelBands(image.Height(), 8LL * w * image.Height(), [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
-      uchar* p = image.Row(y);
+      uchar* p = bits + y * bpl;
       for (int x = 0; x < w; ++x, p += step) {
         Hsl c = ToHsl(p[0] / 255.0, p[1] / 255.0, p[2] / 255.0);
         c.h = std::fmod(c.h + turn, 360.0);

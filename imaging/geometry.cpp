@@ -13,7 +13,7 @@ namespace imaging {
 namespace {
 
 Image SameKind(const Image& like, int w, int h) {
-  Image out(w, h, like.HasAlpha());
+  Image out = Image::Uninitialized(w, h, like.HasAlpha());
   out.SetDpi(like.DpiX(), like.DpiY());
   return out;
 }
@@ -23,18 +23,21 @@ template <int N>
 void QuarterTurn(const Image& src, Image& dst, bool counter_clockwise) {
   constexpr int kTile = 64;
   const int w = src.Width(), h = src.Height();
+  const uchar* src_base = src.Bits();
+  uchar* dst_base = dst.Bits();
+  const qsizetype src_bpl = src.BytesPerLine(), dst_bpl = dst.BytesPerLine();
   detail::ParallelBands((h + kTile - 1) / kTile, static_cast<long long>(w) * h,
                         [&](int b0, int b1) {
                           for (int ty = b0 * kTile; ty < std::min(h, b1 * kTile); ty += kTile) {
                             for (int tx = 0; tx < w; tx += kTile) {
                               const int ye = std::min(h, ty + kTile), xe = std::min(w, tx + kTile);
                               for (int y = ty; y < ye; ++y) {
-                                const uchar* s = src.Row(y) + tx * N;
+                                const uchar* s = src_base + y * src_bpl + tx * N;
                                 for (int x = tx; x < xe; ++x, s += N) {
                                   // Counter-clockwise: (x, y) -> (y, w-1-x); clockwise: (h-1-y, x).
                                   const int dx = counter_clockwise ? y : h - 1 - y;
                                   const int dy = counter_clockwise ? w - 1 - x : x;
-                                  std::memcpy(dst.Row(dy) + dx * N, s, N);
+                                  std::memcpy(dst_base + dy * dst_bpl + dx * N, s, N);
                                 }
                               }
                             }
@@ -129,11 +132,13 @@ inline uchar Out(int acc) {
 template <int N>
 void Horizontal(const Image& src, Image& dst, const Taps& taps) {
   const int dw = dst.Width();
+  uchar* const dst_bits = dst.Bits();
+  const qsizetype dst_bpl = dst.BytesPerLine();
   detail::ParallelBands(src.Height(), static_cast<long long>(dw) * src.Height() * 4,
                         [&](int begin, int end) {
                           for (int y = begin; y < end; ++y) {
                             const uchar* s = src.Row(y);
-                            uchar* d = dst.Row(y);
+                            uchar* d = dst_bits + y * dst_bpl;
                             for (int x = 0; x < dw; ++x, d += N) {
                               const int* wt = &taps.weights[taps.offset[x]];
                               const uchar* p = s + taps.first[x] * N;
@@ -147,6 +152,8 @@ void Horizontal(const Image& src, Image& dst, const Taps& taps) {
 }
 
 void Vertical(const Image& src, Image& dst, const Taps& taps, int bytes) {
+  uchar* const dst_bits = dst.Bits();
+  const qsizetype dst_bpl = dst.BytesPerLine();
   detail::ParallelBands(dst.Height(), static_cast<long long>(bytes) * dst.Height(),
                         [&](int begin, int end) {
                           std::vector<int> acc(bytes);
@@ -158,7 +165,7 @@ void Vertical(const Image& src, Image& dst, const Taps& taps, int bytes) {
                               const int weight = wt[k];
                               for (int i = 0; i < bytes; ++i) acc[i] += weight * s[i];
                             }
-                            uchar* d = dst.Row(y);
+                            uchar* d = dst_bits + y * dst_bpl;
                             for (int i = 0; i < bytes; ++i) d[i] = Out(acc[i]);
                           }
                         });
@@ -249,7 +256,8 @@ void Resample(Image& image, int width, int height, Filter filter) {
 Image Crop(const Image& image, const QRect& rect) {
   if (rect.width() <= 0 || rect.height() <= 0)
     throw std::invalid_argument("cannot crop to an empty rectangle");
-  Image out = SameKind(image, rect.width(), rect.height());
+  Image out(rect.width(), rect.height(), image.HasAlpha());
+  out.SetDpi(image.DpiX(), image.DpiY());
   const QRect part = rect.intersected(QRect(QPoint(0, 0), image.Size()));
   if (part.isEmpty()) return out;
   const int n = image.Channels();

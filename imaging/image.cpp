@@ -1,7 +1,10 @@
 #include "imaging/image.h"
 
+#include <sys/mman.h>
+
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
 
 namespace imaging {
 
@@ -17,12 +20,38 @@ double DpiFromDpm(int dpm) {
   return std::abs(dpi - whole) < 0.01 ? whole : dpi;
 }
 
+constexpr size_t kHugePage = 2u << 20;
+
+void FreePixels(void* pixels) { std::free(pixels); }
+
+// Photographs run to tens of megabytes: such buffers are asked for in huge
+// pages, which spares the tens of thousands of page faults of a first write.
+QImage Allocate(int width, int height, bool alpha) {
+  const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+  if (width <= 0 || height <= 0) return {};
+  const qsizetype bpl = (static_cast<qsizetype>(width) * (alpha ? 4 : 3) + 3) & ~qsizetype{3};
+  const size_t bytes = static_cast<size_t>(bpl) * static_cast<size_t>(height);
+  if (bytes < 4 * kHugePage) return QImage(width, height, format);
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* pixels = std::aligned_alloc(kHugePage, rounded);
+  if (!pixels) return {};
+  madvise(pixels, rounded, MADV_HUGEPAGE);
+  return QImage(static_cast<uchar*>(pixels), width, height, bpl, format, FreePixels, pixels);
+}
+
 }  // namespace
 
 Image::Image(int width, int height, bool alpha, QRgb fill)
-    : image_(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888) {
+    : image_(Allocate(width, height, alpha)) {
   if (!image_.isNull()) Fill(fill);
   SetDpi(kDefaultDpi);
+}
+
+Image Image::Uninitialized(int width, int height, bool alpha) {
+  Image image;
+  image.image_ = Allocate(width, height, alpha);
+  image.SetDpi(kDefaultDpi);
+  return image;
 }
 
 Image::Image(const QImage& image) {

@@ -16,6 +16,8 @@ class Image {
   Image() = default;
   // A new picture filled with fill (white by default), 24-bit unless alpha.
   Image(int width, int height, bool alpha = false, QRgb fill = 0xffffffff);
+  // A new picture whose pixels are not set yet, for code that writes every one.
+  static Image Uninitialized(int width, int height, bool alpha = false);
   // Takes any QImage; it is converted to RGB888, or RGBA8888 when it has an
   // alpha channel. The resolution is taken from the QImage.
   explicit Image(const QImage& image);

@@ -82,7 +82,7 @@ struct JpegJob {
   int full_width = 0, full_height = 0;
   bool needs_qt = false;  // a colour space that libjpeg cannot give as RGB
   double dpi_x = Image::kDefaultDpi, dpi_y = Image::kDefaultDpi;
-  QImage* out = nullptr;
+  Image* out = nullptr;
   const char* limit_error = nullptr;
 };
 
@@ -112,15 +112,23 @@ void DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegJob* job) {
     job->limit_error = "pixel limit";
     return;
   }
-  *job->out = QImage(job->width, job->height, QImage::Format_RGB888);
-  if (job->out->isNull()) {
+  *job->out = Image::Uninitialized(job->width, job->height);
+  if (job->out->IsNull()) {
     job->limit_error = "out of memory";
     return;
   }
   jpeg_start_decompress(cinfo);
+  // Several rows per call: libjpeg then writes them in place instead of
+  // copying from its own row buffer.
+  constexpr int kRows = 16;
+  uchar* base = job->out->Bits();
+  const qsizetype bpl = job->out->BytesPerLine();
+  JSAMPROW rows[kRows];
   while (cinfo->output_scanline < cinfo->output_height) {
-    JSAMPROW row = job->out->scanLine(static_cast<int>(cinfo->output_scanline));
-    jpeg_read_scanlines(cinfo, &row, 1);
+    const int first = static_cast<int>(cinfo->output_scanline);
+    const int count = std::min(kRows, job->height - first);
+    for (int i = 0; i < count; ++i) rows[i] = base + (first + i) * bpl;
+    jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(count));
   }
   jpeg_finish_decompress(cinfo);
 }
@@ -174,11 +182,11 @@ Image LoadWithQt(const QString& path, QSize scaled);
 
 Image DecodeJpeg(const QString& path, int scale_num) {
   auto f = OpenFile(path);
-  QImage pixels;
+  Image image;
   JpegJob job;
   job.file = f.get();
   job.scale_num = scale_num;
-  job.out = &pixels;
+  job.out = &image;
   const QString error = RunJpeg(&job);
   if (!error.isEmpty())
     throw ImageError(path, QStringLiteral("not a readable JPEG (%1)").arg(error));
@@ -187,8 +195,12 @@ Image DecodeJpeg(const QString& path, int scale_num) {
     const QSize full(job.full_width, job.full_height);
     return LoadWithQt(path, scale_num == 8 ? QSize() : (full * scale_num + QSize(7, 7)) / 8);
   }
-  if (job.limit_error) throw ImageError(path, PixelLimitText(job.width, job.height));
-  Image image(pixels);
+  if (job.limit_error)
+    throw ImageError(path, std::strcmp(job.limit_error, "pixel limit") == 0
+                               ? PixelLimitText(job.width, job.height)
+                               : QStringLiteral("not enough memory for %1 x %2 pixels")
+                                     .arg(job.width)
+                                     .arg(job.height));
   image.SetDpi(job.dpi_x, job.dpi_y);
   return image;
 }

@@ -74,19 +74,36 @@ bool ChannelTables::IsIdentity() const {
   return red == id && green == id && blue == id;
 }
 
+namespace {
+
+template <int N>
+void ApplyRows(uchar* bits, qsizetype bpl, int w, const ChannelTables& tables, int begin, int end) {
+  const Table& r = tables.red;
+  const Table& g = tables.green;
+  const Table& b = tables.blue;
+  for (int y = begin; y < end; ++y) {
+    uchar* p = bits + y * bpl;
+    uchar* const row_end = p + static_cast<qsizetype>(w) * N;
+    for (; p < row_end; p += N) {
+      p[0] = r[p[0]];
+      p[1] = g[p[1]];
+      p[2] = b[p[2]];
+    }
+  }
+}
+
+}  // namespace
+
 void ApplyTables(Image& image, const ChannelTables& tables) {
   if (image.IsNull() || tables.IsIdentity()) return;
-  const int w = image.Width(), step = image.Channels();
+  const bool alpha = image.HasAlpha();
+  uchar* const bits = image.Bits();  // detaches a shared picture once, before the threads
+  const qsizetype bpl = image.BytesPerLine();
+  const int w = image.Width();
   detail::ParallelBands(image.Height(), static_cast<long long>(w) * image.Height(),
                         [&](int begin, int end) {
-                          for (int y = begin; y < end; ++y) {
-                            uchar* p = image.Row(y);
-                            for (int x = 0; x < w; ++x, p += step) {
-                              p[0] = tables.red[p[0]];
-                              p[1] = tables.green[p[1]];
-                              p[2] = tables.blue[p[2]];
-                            }
-                          }
+                          alpha ? ApplyRows<4>(bits, bpl, w, tables, begin, end)
+                                : ApplyRows<3>(bits, bpl, w, tables, begin, end);
                         });
 }
 

@@ -12,11 +12,13 @@ void Sharpen(Image& image, int intensity, int neighbourhood) {
   const int r = std::clamp(neighbourhood / 2, 1, 10);
   const int w = image.Width(), h = image.Height(), n = image.Channels();
   const int side = 2 * r + 1;
+  uchar* const bits = image.Bits();  // detaches a shared picture once, before the threads
+  const qsizetype bpl = image.BytesPerLine();
   // Horizontal box sums of every row (edges repeat the border pixel).
   std::vector<int> rows(static_cast<size_t>(w) * h * 3);
   detail::ParallelBands(h, 3LL * w * h, [&](int begin, int end) {
     for (int y = begin; y < end; ++y) {
-      const uchar* s = image.Row(y);
+      const uchar* s = bits + y * bpl;
       int* out = &rows[static_cast<size_t>(y) * w * 3];
       for (int c = 0; c < 3; ++c) {
         int sum = 0;
@@ -38,7 +40,7 @@ void Sharpen(Image& image, int intensity, int neighbourhood) {
         const int* s = &rows[static_cast<size_t>(std::clamp(y + k, 0, h - 1)) * w * 3];
         for (int i = 0; i < w * 3; ++i) col[i] += s[i];
       }
-      uchar* p = image.Row(y);
+      uchar* p = bits + y * bpl;
       for (int x = 0; x < w; ++x, p += n) {
         for (int c = 0; c < 3; ++c) {
           const long long v = p[c];

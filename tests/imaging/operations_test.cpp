@@ -58,6 +58,20 @@ TEST(OperationsTest, FusedStripEqualsTheFiveOperationsInOrder) {
   }
 }
 
+// The station keeps the unadjusted picture as a copy of the view's picture;
+// corrections of the view (run on several threads for a large picture) must
+// never reach the copy.
+TEST(OperationsTest, CorrectionsNeverTouchACopyOfThePicture) {
+  Image view = Photo(2400, 1600);
+  const Image unadjusted = view;
+  const Image before = Photo(2400, 1600);
+  ApplyStripCorrections(view, {5, 5, 5, 1.2, 3});
+  HSLvar(view, 10, 10, 1);
+  Sharpen(view, 5, 2);
+  EXPECT_EQ(unadjusted, before);
+  EXPECT_FALSE(view == before);
+}
+
 TEST(OperationsTest, StripValuesMoveTheChannelsTheWayTheButtonsSay) {
   const Image grey(4, 4, false, qRgb(100, 100, 100));
   auto after = [&](StripValues v) {
