@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "platform/printer/printsetupdialog.h"
+
 namespace platform {
 namespace {
 
@@ -69,6 +71,10 @@ class QtDialogs : public Dialogs {
     const QString one = QFileDialog::getOpenFileName(parent, QString(), QString(), f);
     return one.isEmpty() ? QStringList() : QStringList{one};
   }
+  bool printSetup(QWidget* parent, PrintSetupChoice& choice) override {
+    if (headless()) return false;  // nobody can answer it: cancelled
+    return ShowPrintSetupDialog(parent, choice);
+  }
 };
 
 Dialogs* installed = nullptr;
@@ -97,6 +103,14 @@ QStringList ScriptedDialogs::openFiles(QWidget*, OpenKind, const QString& filter
   fileAnswers.pop_front();
   if (!multiple && a.size() > 1) a = a.mid(0, 1);
   return a;
+}
+
+bool ScriptedDialogs::printSetup(QWidget*, PrintSetupChoice& choice) {
+  ++printSetupShown;
+  if (printSetupAnswers.empty()) return false;
+  const auto answer = printSetupAnswers.front();
+  printSetupAnswers.pop_front();
+  return answer(choice);
 }
 
 }  // namespace platform

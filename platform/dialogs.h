@@ -3,10 +3,13 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 class QWidget;
 
 namespace platform {
+
+struct PrintSetupChoice;
 
 // The kinds of open dialog the programs show.
 enum class OpenKind {
@@ -30,6 +33,9 @@ class Dialogs {
   // An open dialog; empty when cancelled. With multiple false at most one file.
   virtual QStringList openFiles(QWidget* parent, OpenKind kind, const QString& filter,
                                 bool multiple) = 0;
+  // The system print-setup dialog on choice (a printer and its device mode);
+  // true when confirmed, with choice holding the operator's printer and settings.
+  virtual bool printSetup(QWidget* parent, PrintSetupChoice& choice) = 0;
 };
 
 // The dialogs in force; Qt's unless a test installed its own.
@@ -49,6 +55,7 @@ class ScriptedDialogs : public Dialogs {
   void showError(QWidget*, const QString& text) override { errors.push_back(text); }
   bool confirm(QWidget*, const QString& text) override;
   QStringList openFiles(QWidget*, OpenKind kind, const QString& filter, bool multiple) override;
+  bool printSetup(QWidget*, PrintSetupChoice& choice) override;
 
   QStringList messages;  // texts of plain message boxes, in order
   QStringList errors;    // texts of error boxes, in order
@@ -56,6 +63,10 @@ class ScriptedDialogs : public Dialogs {
   std::deque<bool> confirmAnswers;
   std::deque<QStringList> fileAnswers;
   QString lastFilter;
+  // Each answer of the print-setup dialog changes the choice and confirms
+  // (true) or cancels (false); an empty queue cancels.
+  std::deque<std::function<bool(PrintSetupChoice&)>> printSetupAnswers;
+  int printSetupShown = 0;
 };
 
 }  // namespace platform

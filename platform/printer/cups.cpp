@@ -1,0 +1,159 @@
+#include "platform/printer/cups.h"
+
+#include <cups/cups.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+namespace platform {
+namespace {
+
+constexpr int kConnectMsec = 5000;
+constexpr double kAnswerSeconds = 20.0;
+
+int giveUp(http_t*, void*) { return 0; }  // a request that times out is abandoned
+
+struct HttpClose {
+  void operator()(http_t* h) const { httpClose(h); }
+};
+using Http = std::unique_ptr<http_t, HttpClose>;
+
+QString serverName() { return QString::fromUtf8(cupsServer()); }
+
+// A connection to the scheduler with bounded waits, or null when none answers.
+Http connect() {
+  http_t* h = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           kConnectMsec, nullptr);
+  if (h) httpSetTimeout(h, kAnswerSeconds, giveUp, nullptr);
+  return Http(h);
+}
+
+Http connectOrThrow() {
+  Http h = connect();
+  if (!h) throw PrinterError(QString("The print server %1 cannot be reached.").arg(serverName()));
+  return h;
+}
+
+// A destination looked up on an open connection, with its printer attributes.
+struct Dest {
+  cups_dest_t* dest = nullptr;
+  cups_dinfo_t* info = nullptr;
+  ~Dest() {
+    if (info) cupsFreeDestInfo(info);
+    if (dest) cupsFreeDests(1, dest);
+  }
+};
+
+bool lookUp(http_t* h, const QString& name, Dest& d) {
+  d.dest = cupsGetNamedDest(h, name.toUtf8().constData(), nullptr);
+  if (!d.dest) return false;
+  d.info = cupsCopyDestInfo(h, d.dest);
+  return d.info != nullptr;
+}
+
+CupsMedia toMedia(http_t* h, const Dest& d, cups_size_t s) {
+  CupsMedia m;
+  m.name = QString::fromUtf8(s.media);
+  const char* label = cupsLocalizeDestMedia(h, d.dest, d.info, CUPS_MEDIA_FLAGS_DEFAULT, &s);
+  m.label = label ? QString::fromUtf8(label) : m.name;
+  m.width = (s.width + 5) / 10;
+  m.length = (s.length + 5) / 10;
+  return m;
+}
+
+}  // namespace
+
+QList<CupsDestination> CupsDestinations() {
+  QList<CupsDestination> out;
+  Http h = connect();
+  if (!h) return out;
+  cups_dest_t* dests = nullptr;
+  const int n = cupsGetDests2(h.get(), &dests);
+  for (int i = 0; i < n; ++i) {
+    if (dests[i].instance) continue;
+    CupsDestination d;
+    d.name = QString::fromUtf8(dests[i].name);
+    const char* model =
+        cupsGetOption("printer-make-and-model", dests[i].num_options, dests[i].options);
+    d.makeAndModel = model ? QString::fromUtf8(model) : QString();
+    d.isDefault = dests[i].is_default != 0;
+    out << d;
+  }
+  cupsFreeDests(n, dests);
+  return out;
+}
+
+QList<CupsMedia> CupsMediaList(const QString& destination) {
+  QList<CupsMedia> out;
+  Http h = connect();
+  Dest d;
+  if (!h || !lookUp(h.get(), destination, d)) return out;
+  const int n = cupsGetDestMediaCount(h.get(), d.dest, d.info, CUPS_MEDIA_FLAGS_DEFAULT);
+  for (int i = 0; i < n; ++i) {
+    cups_size_t s;
+    if (cupsGetDestMediaByIndex(h.get(), d.dest, d.info, i, CUPS_MEDIA_FLAGS_DEFAULT, &s) &&
+        s.width > 0 && s.length > 0)
+      out << toMedia(h.get(), d, s);
+  }
+  return out;
+}
+
+std::optional<CupsMedia> CupsDefaultMedia(const QString& destination) {
+  Http h = connect();
+  Dest d;
+  if (!h || !lookUp(h.get(), destination, d)) return std::nullopt;
+  cups_size_t s;
+  if (!cupsGetDestMediaDefault(h.get(), d.dest, d.info, CUPS_MEDIA_FLAGS_DEFAULT, &s))
+    return std::nullopt;
+  return toMedia(h.get(), d, s);
+}
+
+int CupsPrintPdf(const QString& destination, const QString& title, const QString& pdfPath,
+                 const CupsOptions& options) {
+  QFile pdf(pdfPath);
+  if (!pdf.open(QIODevice::ReadOnly))
+    throw PrinterError(
+        QString("The print file %1 cannot be read: %2").arg(pdfPath, pdf.errorString()));
+  Http h = connectOrThrow();
+  const QByteArray dest = destination.toUtf8();
+  Dest d;
+  d.dest = cupsGetNamedDest(h.get(), dest.constData(), nullptr);
+  if (!d.dest)
+    throw PrinterError(
+        QString("The printer \"%1\" is not installed on %2.").arg(destination, serverName()));
+
+  cups_option_t* opts = nullptr;
+  int nopts = 0;
+  for (const auto& [name, value] : options)
+    nopts = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), nopts, &opts);
+  const QByteArray t = title.toUtf8();
+  const int job = cupsCreateJob(h.get(), dest.constData(), t.constData(), nopts, opts);
+  cupsFreeOptions(nopts, opts);
+  auto fail = [&](const QString& what) {
+    return PrinterError(
+        QString("Printing \"%1\" on \"%2\" failed: %3 (%4)")
+            .arg(title, destination, what, QString::fromUtf8(cupsLastErrorString())));
+  };
+  if (job <= 0) throw fail("the job was refused");
+
+  if (cupsStartDocument(h.get(), dest.constData(), job, t.constData(), CUPS_FORMAT_PDF, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    cupsCancelJob2(h.get(), dest.constData(), job, 0);
+    throw fail("the document could not be started");
+  }
+  char buffer[65536];
+  qint64 got;
+  while ((got = pdf.read(buffer, sizeof buffer)) > 0) {
+    if (cupsWriteRequestData(h.get(), buffer, size_t(got)) != HTTP_STATUS_CONTINUE) {
+      cupsFinishDocument(h.get(), dest.constData());
+      cupsCancelJob2(h.get(), dest.constData(), job, 0);
+      throw fail("the document could not be sent");
+    }
+  }
+  if (cupsFinishDocument(h.get(), dest.constData()) != IPP_STATUS_OK)
+    throw fail("the document was not accepted");
+  return job;
+}
+
+}  // namespace platform

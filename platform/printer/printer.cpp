@@ -1,0 +1,280 @@
+#include "platform/printer/printer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+#include "platform/printer/spool.h"
+#include "platform/programfolder.h"
+
+namespace platform {
+namespace {
+
+TPrinter* installed = nullptr;
+
+QString noDefault() { return "There is no default printer currently selected."; }
+
+// A size in tenths of a millimetre as CUPS reads it in a custom media name.
+QString mm(int tenths) { return QString::number(tenths / 10.0, 'f', tenths % 10 ? 1 : 0); }
+
+QString mediaFor(const PaperChoice& paper, const QList<CupsMedia>& offered) {
+  if (paper.code)
+    if (const PaperCode* p = FindPaperCode(paper.code)) return p->media;
+  for (const CupsMedia& m : offered)
+    if (std::abs(m.width - paper.width) <= 1 && std::abs(m.length - paper.length) <= 1)
+      return m.name;
+  return QString("Custom.%1x%2mm").arg(mm(paper.width), mm(paper.length));
+}
+
+QString qualityFor(const DEVMODEW& dm, QString& name) {
+  switch (dm.dmPrintQuality) {
+    case DMRES_DRAFT:
+    case DMRES_LOW:
+      name = "print-quality";
+      return "3";
+    case DMRES_MEDIUM:
+      name = "print-quality";
+      return "4";
+    case DMRES_HIGH:
+      name = "print-quality";
+      return "5";
+    default:
+      break;
+  }
+  if (dm.dmPrintQuality <= 0) return {};
+  name = "printer-resolution";
+  const int y =
+      (dm.dmFields & DM_YRESOLUTION) && dm.dmYResolution > 0 ? dm.dmYResolution : dm.dmPrintQuality;
+  return y == dm.dmPrintQuality ? QString("%1dpi").arg(y)
+                                : QString("%1x%2dpi").arg(dm.dmPrintQuality).arg(y);
+}
+
+}  // namespace
+
+CupsOptions CupsOptionsFor(const DEVMODEW& dm, const PaperChoice& paper,
+                           const QList<CupsMedia>& offered) {
+  CupsOptions o;
+  if (paper.width > 0) o << qMakePair(QString("media"), mediaFor(paper, offered));
+  if (dm.dmFields & DM_ORIENTATION)
+    o << qMakePair(QString("orientation-requested"),
+                   QString(dm.dmOrientation == DMORIENT_LANDSCAPE ? "4" : "3"));
+  if ((dm.dmFields & DM_COPIES) && dm.dmCopies > 1)
+    o << qMakePair(QString("copies"), QString::number(dm.dmCopies));
+  if (dm.dmFields & DM_PRINTQUALITY) {
+    QString name;
+    const QString value = qualityFor(dm, name);
+    if (!value.isEmpty()) o << qMakePair(name, value);
+  }
+  if ((dm.dmFields & DM_COLOR) && (dm.dmColor == DMCOLOR_MONOCHROME || dm.dmColor == DMCOLOR_COLOR))
+    o << qMakePair(QString("print-color-mode"),
+                   QString(dm.dmColor == DMCOLOR_COLOR ? "color" : "monochrome"));
+  return o;
+}
+
+// The open document: its finished pages are in the spool file, the page
+// being drawn is in memory until it is finished.
+struct OpenDocument {
+  SpoolWriter spool;
+  SpoolPage draws;
+  int number = 1;
+};
+
+TPrinter::TPrinter() = default;
+
+TPrinter::~TPrinter() {
+  doc_.reset();  // an open document stays spooled for the next start
+  if (devMode_) GlobalFree(devMode_);
+}
+
+void TPrinter::load() {
+  if (loaded_) return;
+  loaded_ = true;
+  for (const CupsDestination& d : CupsDestinations()) {
+    entries_ << Entry{d.name, d.makeAndModel, QString(), true, d.isDefault};
+    names_ << d.name;
+  }
+}
+
+const QStringList& TPrinter::Printers() {
+  load();
+  return names_;
+}
+
+int TPrinter::defaultIndex() {
+  load();
+  for (int i = 0; i < entries_.size(); ++i)
+    if (entries_[i].isDefault) return i;
+  throw PrinterError(noDefault());
+}
+
+void TPrinter::ensureCurrent() {
+  load();
+  if (current_ < 0) startAfresh(defaultIndex());
+}
+
+int TPrinter::PrinterIndex() {
+  ensureCurrent();
+  return current_;
+}
+
+QByteArray TPrinter::DefaultDevMode(int index) {
+  load();
+  if (index < 0 || index >= entries_.size()) return {};
+  const Entry& e = entries_[index];
+  std::optional<CupsMedia> media;
+  if (e.installed) media = CupsDefaultMedia(e.device);
+  // A destination that names no default paper gets A4, the common default.
+  if (!media) media = CupsMedia{"iso_a4_210x297mm", "A4", 2100, 2970};
+  return MakeDefaultDevMode(e.device, media->width, media->length, media->name);
+}
+
+bool TPrinter::IsInstalled(int index) {
+  load();
+  return index >= 0 && index < entries_.size() && entries_[index].installed;
+}
+
+void TPrinter::startAfresh(int index) {
+  const HGLOBAL fresh = GlobalFromBytes(DefaultDevMode(index));
+  if (devMode_) GlobalFree(devMode_);
+  devMode_ = fresh;
+  current_ = index;
+}
+
+void TPrinter::SetPrinterIndex(int index) {
+  load();
+  if (index == -1) return startAfresh(defaultIndex());
+  if (index < -1 || index >= entries_.size())
+    throw PrinterError(QString("Printer index %1 is out of range.").arg(index));
+  if (index == current_) return;
+  startAfresh(index);
+}
+
+void TPrinter::GetPrinter(QString& device, QString& driver, QString& port, HGLOBAL& deviceMode) {
+  ensureCurrent();
+  const Entry& e = entries_[current_];
+  device = e.device;
+  driver = e.driver;
+  port = e.port;
+  deviceMode = devMode_;
+}
+
+void TPrinter::SetPrinter(const QString& device, const QString& driver, const QString& port,
+                          HGLOBAL deviceMode) {
+  load();
+  int found = -1;
+  for (int i = 0; i < entries_.size() && found < 0; ++i)
+    if (entries_[i].device == device && (entries_[i].port.isEmpty() || entries_[i].port == port))
+      found = i;
+  if (found < 0) {
+    entries_ << Entry{device, driver, port, false, false};
+    names_ << device;
+    found = int(entries_.size()) - 1;
+  }
+  current_ = found;
+  if (!deviceMode) deviceMode = GlobalFromBytes(DefaultDevMode(found));
+  if (devMode_ && devMode_ != deviceMode) GlobalFree(devMode_);
+  devMode_ = deviceMode;
+}
+
+bool TPrinter::Printing() const { return doc_ != nullptr; }
+
+void TPrinter::requirePrinting(const char* what) const {
+  if (!doc_) throw PrinterError(QString("%1: the printer is not printing a document.").arg(what));
+}
+
+QString TPrinter::SpoolFolder() const {
+  return spoolFolder_.isEmpty() ? InProgramFolder("spool") : spoolFolder_;
+}
+
+void TPrinter::SetSpoolFolder(const QString& folder) { spoolFolder_ = folder; }
+
+void TPrinter::BeginDoc() {
+  if (doc_) throw PrinterError("Printing is already in progress.");
+  ensureCurrent();
+  const Entry& e = entries_[current_];
+  if (!e.installed)
+    throw PrinterError(QString("The printer \"%1\" is not installed.").arg(e.device));
+  const DEVMODEW dm = ReadDevMode(GlobalLock(devMode_), GlobalSize(devMode_));
+  GlobalUnlock(devMode_);
+
+  SpoolHeader h;
+  h.destination = e.device;
+  h.title = Title.isEmpty() ? QString("RAVELTPRINT") : Title;
+  PaperChoice paper = EffectivePaper(dm);
+  if (paper.width <= 0) {
+    const DEVMODEW fallback = ReadDevMode(DefaultDevMode(current_).constData(), sizeof(DEVMODEW));
+    paper = EffectivePaper(fallback);
+  }
+  const bool landscape = (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation == DMORIENT_LANDSCAPE;
+  h.pageWidth = landscape ? paper.length : paper.width;
+  h.pageLength = landscape ? paper.width : paper.length;
+  h.options = CupsOptionsFor(dm, paper, CupsMediaList(e.device));
+  doc_.reset(new OpenDocument{SpoolWriter(SpoolFolder(), h), {}, 1});
+}
+
+void TPrinter::finishPage() {
+  doc_->spool.AddPage(doc_->draws);
+  doc_->draws.clear();
+}
+
+void TPrinter::NewPage() {
+  requirePrinting("New page");
+  finishPage();
+  ++doc_->number;
+}
+
+int TPrinter::PageNumber() const { return doc_ ? doc_->number : 0; }
+
+void TPrinter::DrawImage(const QImage& image, double dpiX, double dpiY) {
+  requirePrinting("Drawing a page");
+  if (image.isNull()) return;
+  doc_->draws << SpoolDraw{image, dpiX, dpiY};
+}
+
+void TPrinter::EndDoc() {
+  requirePrinting("End of document");
+  const QString path = doc_->spool.Path();
+  try {
+    finishPage();
+  } catch (...) {
+    doc_.reset();
+    throw;
+  }
+  doc_.reset();
+  try {
+    lastJob_ = PrintSpoolFile(path);
+  } catch (const PrinterError& e) {
+    throw PrinterError(e.text + QString(" The document is kept in %1 and is printed when the "
+                                        "program starts again.")
+                                    .arg(QDir::toNativeSeparators(path)));
+  }
+}
+
+TPrinter& Printer() {
+  static TPrinter program;
+  return installed ? *installed : program;
+}
+
+void SetPrinterObject(TPrinter* p) { installed = p; }
+
+QStringList RecoverUnfinishedDocuments() {
+  QStringList errors;
+  const QDir dir(Printer().SpoolFolder());
+  const QStringList files = dir.entryList({"*.spool"}, QDir::Files, QDir::Name);
+  for (const QString& f : files) {
+    try {
+      PrintSpoolFile(dir.filePath(f));
+    } catch (const PrinterError& e) {
+      errors << e.text;
+    }
+  }
+  return errors;
+}
+
+void PrintImage(const QImage& image) {
+  const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96;
+  const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : 96;
+  Printer().DrawImage(image, dpiX, dpiY);
+}
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/printer/cups.h"
+#include "platform/printer/devmode.h"
+#include "platform/printer/globalmem.h"
+
+namespace platform {
+
+struct OpenDocument;
+
+// The program's printer object: the installed printers (CUPS destinations in
+// name order), the current one with its device-mode block, and the print
+// document. A document's pages are spooled to a file as each one is finished
+// and the whole document goes to CUPS as one PDF job when it ends, at the
+// device mode's paper size and orientation.
+class TPrinter {
+ public:
+  TPrinter();
+  ~TPrinter();
+  TPrinter(const TPrinter&) = delete;
+  TPrinter& operator=(const TPrinter&) = delete;
+
+  // The names of the installed printers, read from CUPS on first use, plus
+  // any that SetPrinter added.
+  const QStringList& Printers();
+
+  // The current entry; on first use the default destination is selected.
+  // Throws PrinterError when there is no default destination.
+  int PrinterIndex();
+  // -1 starts the default destination afresh with its default device mode; the
+  // current index keeps the device mode; another index starts that printer
+  // with its default device mode. Throws PrinterError for an index outside
+  // the list or when -1 finds no default destination.
+  void SetPrinterIndex(int index);
+
+  // The current printer's device, driver and port names and the handle of the
+  // printer object's own device-mode block (owned by the printer object).
+  void GetPrinter(QString& device, QString& driver, QString& port, HGLOBAL& deviceMode);
+  // Makes the entry with this device name (and port, where the entry has one)
+  // current, adding an entry when none matches, and takes ownership of
+  // deviceMode (0 gives the driver's default one); the block held before is
+  // freed when it is a different one.
+  void SetPrinter(const QString& device, const QString& driver, const QString& port,
+                  HGLOBAL deviceMode);
+
+  // The driver's default device mode of an entry (a copy).
+  QByteArray DefaultDevMode(int index);
+  // True when entry index is a CUPS destination (not only an added name).
+  bool IsInstalled(int index);
+
+  // Documents. Title names the CUPS job; set it before BeginDoc.
+  QString Title;
+  // Opens a document on the current printer with its first page ready.
+  void BeginDoc();
+  // Finishes the current page (it is safe on disk when this returns) and
+  // starts the next.
+  void NewPage();
+  // Finishes the last page and sends the document to CUPS as one job. When
+  // sending fails the document stays in the spool folder, is printed by
+  // RecoverUnfinishedDocuments, and the error is thrown.
+  void EndDoc();
+  // True while a document is open.
+  bool Printing() const;
+  // Pages finished or being drawn in the open document (1 after BeginDoc).
+  int PageNumber() const;
+  // The CUPS job id of the document that EndDoc sent last (0 before).
+  int LastJobId() const { return lastJob_; }
+
+  // Draws a bitmap at its natural size (its pixels at dpiX x dpiY dots per
+  // inch) centred both ways on the current page, with no margins.
+  void DrawImage(const QImage& image, double dpiX, double dpiY);
+
+  // Where open documents are spooled; ProgramFolder()/spool unless set.
+  QString SpoolFolder() const;
+  void SetSpoolFolder(const QString& folder);
+
+ private:
+  struct Entry {
+    QString device, driver, port;
+    bool installed = false;
+    bool isDefault = false;
+  };
+  void load();
+  int defaultIndex();
+  void ensureCurrent();
+  void startAfresh(int index);
+  void requirePrinting(const char* what) const;
+  void finishPage();
+
+  bool loaded_ = false;
+  QList<Entry> entries_;
+  QStringList names_;
+  int current_ = -1;
+  HGLOBAL devMode_ = 0;
+  std::unique_ptr<OpenDocument> doc_;
+  int lastJob_ = 0;
+  QString spoolFolder_;
+};
+
+// The program's one printer object (or the one a test installed).
+TPrinter& Printer();
+// Installs p (not owned) in place of the program's printer; nullptr restores it.
+void SetPrinterObject(TPrinter* p);
+
+// Prints the documents that a crash or a failed send left in the spool folder
+// of Printer(); returns one message per document that could not be printed
+// (those stay for the next start). The server calls it at start.
+QStringList RecoverUnfinishedDocuments();
+
+// Draws image on the current page of Printer() at its own resolution (its
+// dots per metre; 96 dots per inch when it carries none), centred, no margins.
+void PrintImage(const QImage& image);
+
+// The CUPS options of a device mode printing on paper: media (a paper that
+// the destination offers by name, else a custom size), orientation, copies,
+// quality and colour, as they are sent with a job.
+CupsOptions CupsOptionsFor(const DEVMODEW& dm, const PaperChoice& paper,
+                           const QList<CupsMedia>& offered);
+
+}  // namespace platform

@@ -1,0 +1,236 @@
+#include "platform/printer/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <cstring>
+
+#include "platform/printer/spool.h"
+#include "tests/printer/printed_pdf.h"
+#include "tests/printer/printer_fixture.h"
+
+using namespace platform;
+using namespace printtest;
+
+namespace {
+
+// A device mode of the current printer with a paper and orientation laid on.
+void UsePaper(TPrinter& p, int width, int length, std::int16_t orientation) {
+  QString device, driver, port;
+  HGLOBAL h = 0;
+  p.GetPrinter(device, driver, port, h);
+  QByteArray bytes = GlobalBytes(h);
+  DEVMODEW dm = ReadDevMode(bytes.constData(), std::size_t(bytes.size()));
+  SetDevModePaper(dm, width, length, QString());
+  dm.dmOrientation = orientation;
+  WriteDevMode(dm, bytes.data(), std::size_t(bytes.size()));
+  p.SetPrinter(device, driver, port, GlobalFromBytes(bytes));
+}
+
+}  // namespace
+
+using PrinterList = PrinterTest;
+
+TEST_F(PrinterList, ListsTheQueuesInNameOrderWithTheDefaultCurrent) {
+  const QStringList& names = printer->Printers();
+  const int plain = int(names.indexOf("RaveltPDF"));
+  const int roll = int(names.indexOf("RaveltPDF-Roll"));
+  ASSERT_GE(plain, 0);
+  ASSERT_GT(roll, plain);
+  EXPECT_EQ(printer->PrinterIndex(), plain);
+  EXPECT_TRUE(printer->IsInstalled(plain));
+}
+
+TEST_F(PrinterList, IndexWritesKeepOrRenewTheDeviceMode) {
+  const int plain = int(printer->Printers().indexOf("RaveltPDF"));
+  const int roll = int(printer->Printers().indexOf("RaveltPDF-Roll"));
+  QString device, driver, port;
+  HGLOBAL first = 0, h = 0;
+  printer->GetPrinter(device, driver, port, first);
+  EXPECT_EQ(device, "RaveltPDF");
+  EXPECT_EQ(port, "");
+
+  printer->SetPrinterIndex(plain);  // the current index keeps its block
+  printer->GetPrinter(device, driver, port, h);
+  EXPECT_EQ(h, first);
+
+  printer->SetPrinterIndex(roll);  // another one starts from its default
+  printer->GetPrinter(device, driver, port, h);
+  EXPECT_EQ(device, "RaveltPDF-Roll");
+  EXPECT_NE(h, first);
+  EXPECT_EQ(GlobalSize(first), 0u);  // the old block was released
+  EXPECT_EQ(GlobalBytes(h), printer->DefaultDevMode(roll));
+
+  const HGLOBAL rollBlock = h;
+  printer->SetPrinterIndex(-1);  // the default, afresh
+  printer->GetPrinter(device, driver, port, h);
+  EXPECT_EQ(device, "RaveltPDF");
+  EXPECT_NE(h, rollBlock);
+  EXPECT_EQ(GlobalSize(rollBlock), 0u);
+
+  EXPECT_THROW(printer->SetPrinterIndex(int(printer->Printers().size())), PrinterError);
+  EXPECT_THROW(printer->SetPrinterIndex(-2), PrinterError);
+}
+
+TEST_F(PrinterList, SetPrinterFindsOrAddsTheEntryAndOwnsTheBlock) {
+  const HGLOBAL mine = GlobalFromBytes(printer->DefaultDevMode(0));
+  printer->SetPrinter("RaveltPDF-Roll", "ignored", "ignored", mine);
+  EXPECT_EQ(printer->Printers()[printer->PrinterIndex()], "RaveltPDF-Roll");
+  QString device, driver, port;
+  HGLOBAL h = 0;
+  printer->GetPrinter(device, driver, port, h);
+  EXPECT_EQ(h, mine);
+  EXPECT_NE(driver, "ignored");  // a listed printer keeps its own names
+
+  printer->SetPrinter("RaveltPDF-Roll", "", "", mine);  // the same block is kept
+  EXPECT_EQ(GlobalSize(mine), GlobalSize(h));
+
+  const qsizetype before = printer->Printers().size();
+  printer->SetPrinter("Elsewhere", "Some Driver", "USB001", 0);
+  EXPECT_EQ(printer->Printers().size(), before + 1);
+  EXPECT_EQ(printer->Printers().last(), "Elsewhere");
+  EXPECT_EQ(GlobalSize(mine), 0u);
+  EXPECT_FALSE(printer->IsInstalled(printer->PrinterIndex()));
+  printer->Title = UniqueTitle("notinst");
+  EXPECT_THROW(printer->BeginDoc(), PrinterError);
+  EXPECT_FALSE(printer->Printing());
+}
+
+TEST_F(PrinterList, NoSchedulerMeansNoPrinters) {
+  SchedulerDown();
+  TPrinter none;
+  QElapsedTimer t;
+  t.start();
+  EXPECT_TRUE(none.Printers().isEmpty());
+  EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_THROW(none.PrinterIndex(), PrinterError);
+  EXPECT_THROW(none.SetPrinterIndex(-1), PrinterError);
+}
+
+using Printing = PrinterTest;
+
+TEST_F(Printing, PagesComeOutAtThePaperSizeWithTheBitmapCentred) {
+  UsePaper(*printer, 1020, 1520, DMORIENT_PORTRAIT);
+  printer->Title = UniqueTitle("centre");
+  printer->BeginDoc();
+  EXPECT_TRUE(printer->Printing());
+  // 600 x 300 pixels at 300 dpi: 50.8 x 25.4 mm.
+  printer->DrawImage(DarkImage(600, 300, 300), 300, 300);
+  printer->NewPage();
+  EXPECT_EQ(printer->PageNumber(), 2);
+  PrintImage(DarkImage(300, 600, 150));  // its own resolution: 50.8 x 101.6 mm
+  printer->EndDoc();
+  EXPECT_FALSE(printer->Printing());
+  EXPECT_TRUE(QDir(printer->SpoolFolder()).entryList(QDir::Files).isEmpty());
+
+  const QString pdf = WaitForPdf(printer->LastJobId());
+  ASSERT_FALSE(pdf.isEmpty());
+  const PdfInfo info = ReadPdfInfo(pdf);
+  EXPECT_EQ(info.pages, 2);
+  EXPECT_NEAR(info.widthMm, 102, 0.5);
+  EXPECT_NEAR(info.heightMm, 152, 0.5);
+
+  const auto one = InkBox(RenderPage(pdf, 1, 100), 100);
+  ASSERT_TRUE(one);
+  EXPECT_NEAR(one->left, (102 - 50.8) / 2, 0.6);
+  EXPECT_NEAR(one->right, (102 + 50.8) / 2, 0.6);
+  EXPECT_NEAR(one->top, (152 - 25.4) / 2, 0.6);
+  EXPECT_NEAR(one->bottom, (152 + 25.4) / 2, 0.6);
+  const auto two = InkBox(RenderPage(pdf, 2, 100), 100);
+  ASSERT_TRUE(two);
+  EXPECT_NEAR(two->right - two->left, 50.8, 0.6);
+  EXPECT_NEAR(two->bottom - two->top, 101.6, 0.6);
+  EXPECT_NEAR(two->top, (152 - 101.6) / 2, 0.6);
+}
+
+TEST_F(Printing, LandscapeTurnsThePageOnItsPaper) {
+  UsePaper(*printer, 1020, 1520, DMORIENT_LANDSCAPE);
+  printer->Title = UniqueTitle("landsc");
+  printer->BeginDoc();
+  // Wide as the landscape page and a third of its height.
+  printer->DrawImage(DarkImage(1795, 400, 300), 300, 300);
+  printer->EndDoc();
+  const QString pdf = WaitForPdf(printer->LastJobId());
+  ASSERT_FALSE(pdf.isEmpty());
+  const PdfInfo info = ReadPdfInfo(pdf);
+  EXPECT_EQ(info.pages, 1);
+  // The paper is the paper; the landscape page lies across it.
+  EXPECT_NEAR(std::min(info.widthMm, info.heightMm), 102, 0.5);
+  EXPECT_NEAR(std::max(info.widthMm, info.heightMm), 152, 0.5);
+  const auto box = InkBox(RenderPage(pdf, 1, 100), 100);
+  ASSERT_TRUE(box);
+  const double across =
+      info.widthMm < info.heightMm ? box->right - box->left : box->bottom - box->top;
+  EXPECT_NEAR(across, 400 * 25.4 / 300, 0.6);
+}
+
+TEST_F(Printing, DocumentCallsOutsideADocumentFail) {
+  EXPECT_THROW(printer->NewPage(), PrinterError);
+  EXPECT_THROW(printer->EndDoc(), PrinterError);
+  EXPECT_THROW(printer->DrawImage(DarkImage(2, 2, 300), 300, 300), PrinterError);
+  printer->Title = UniqueTitle("twice");
+  printer->BeginDoc();
+  EXPECT_THROW(printer->BeginDoc(), PrinterError);
+  printer->EndDoc();
+}
+
+// A crash while a document is open loses at most the page being drawn: the
+// finished pages are in the spool file and the next start prints them.
+TEST_F(Printing, AnUnfinishedDocumentIsPrintedAtTheNextStart) {
+  UsePaper(*printer, 1020, 1520, DMORIENT_PORTRAIT);
+  const QString title = UniqueTitle("crash");
+  printer->Title = title;
+  printer->BeginDoc();
+  printer->DrawImage(DarkImage(300, 300, 300), 300, 300);
+  printer->NewPage();
+  printer->DrawImage(DarkImage(300, 300, 300), 300, 300);
+  printer->NewPage();
+  printer->DrawImage(DarkImage(300, 300, 300), 300, 300);  // being drawn: lost
+
+  // While the document is open, a recovery elsewhere leaves it alone.
+  const QStringList spooled = QDir(printer->SpoolFolder()).entryList({"*.spool"});
+  ASSERT_EQ(spooled.size(), 1);
+  EXPECT_EQ(PrintSpoolFile(QDir(printer->SpoolFolder()).filePath(spooled[0])), -1);
+
+  // A crash: the printer object goes without ending its document.
+  const QString folder = printer->SpoolFolder();
+  printer = std::make_unique<TPrinter>();
+  printer->SetSpoolFolder(folder);
+  SetPrinterObject(printer.get());
+  // And the last page was cut off half-written.
+  QFile f(QDir(folder).filePath(spooled[0]));
+  ASSERT_TRUE(f.open(QIODevice::Append));
+  f.write("PAGE\0\0\0\x01garbage", 16);
+  f.close();
+
+  EXPECT_TRUE(RecoverUnfinishedDocuments().isEmpty());
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+  const QString pdf = WaitForPdfTitled(title);
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_EQ(ReadPdfInfo(pdf).pages, 2);
+}
+
+TEST_F(Printing, ADownSchedulerIsAClearErrorAndTheDocumentIsKept) {
+  printer->Title = UniqueTitle("down");
+  printer->BeginDoc();
+  printer->DrawImage(DarkImage(300, 300, 300), 300, 300);
+  SchedulerDown();
+  QElapsedTimer t;
+  t.start();
+  try {
+    printer->EndDoc();
+    FAIL() << "EndDoc printed without a scheduler";
+  } catch (const PrinterError& e) {
+    EXPECT_TRUE(e.text.contains("cannot be reached")) << e.text.toStdString();
+    EXPECT_TRUE(e.text.contains("kept")) << e.text.toStdString();
+  }
+  EXPECT_LT(t.elapsed(), 10000);
+  EXPECT_FALSE(printer->Printing());
+  EXPECT_EQ(QDir(printer->SpoolFolder()).entryList({"*.spool"}).size(), 1);
+  EXPECT_EQ(RecoverUnfinishedDocuments().size(), 1);  // still down: kept
+
+  cupsSetServer(nullptr);
+  EXPECT_TRUE(RecoverUnfinishedDocuments().isEmpty());
+  EXPECT_TRUE(QDir(printer->SpoolFolder()).entryList(QDir::Files).isEmpty());
+}
