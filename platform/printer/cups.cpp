@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "platform/printer/devmode.h"
+
 namespace platform {
 namespace {
 
@@ -55,10 +57,11 @@ bool lookUp(http_t* h, const QString& name, Dest& d) {
 CupsMedia toMedia(http_t* h, const Dest& d, cups_size_t s) {
   CupsMedia m;
   m.name = QString::fromUtf8(s.media);
-  const char* label = cupsLocalizeDestMedia(h, d.dest, d.info, CUPS_MEDIA_FLAGS_DEFAULT, &s);
-  m.label = label ? QString::fromUtf8(label) : m.name;
   m.width = (s.width + 5) / 10;
   m.length = (s.length + 5) / 10;
+  const char* label = cupsLocalizeDestMedia(h, d.dest, d.info, CUPS_MEDIA_FLAGS_DEFAULT, &s);
+  m.label = label ? QString::fromUtf8(label) : m.name;
+  if (const PaperCode* p = FindPaperBySize(m.width, m.length)) m.label = p->label;
   return m;
 }
 
@@ -103,8 +106,12 @@ std::optional<CupsMedia> CupsDefaultMedia(const QString& destination) {
   Http h = connect();
   Dest d;
   if (!h || !lookUp(h.get(), destination, d)) return std::nullopt;
+  // The destination's own media-default; libcups' default-media call falls
+  // back on the locale's paper instead.
+  ipp_attribute_t* attr = cupsFindDestDefault(h.get(), d.dest, d.info, "media");
+  const char* name = attr ? ippGetString(attr, 0, nullptr) : nullptr;
   cups_size_t s;
-  if (!cupsGetDestMediaDefault(h.get(), d.dest, d.info, CUPS_MEDIA_FLAGS_DEFAULT, &s))
+  if (!name || !cupsGetDestMediaByName(h.get(), d.dest, d.info, name, CUPS_MEDIA_FLAGS_DEFAULT, &s))
     return std::nullopt;
   return toMedia(h.get(), d, s);
 }

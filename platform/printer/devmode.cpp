@@ -8,13 +8,13 @@ namespace platform {
 namespace {
 
 constexpr PaperCode kPapers[] = {
-    {DMPAPER_LETTER, 2159, 2794, "na_letter_8.5x11in"},
-    {DMPAPER_LEGAL, 2159, 3556, "na_legal_8.5x14in"},
-    {DMPAPER_EXECUTIVE, 1842, 2667, "na_executive_7.25x10.5in"},
-    {DMPAPER_A3, 2970, 4200, "iso_a3_297x420mm"},
-    {DMPAPER_A4, 2100, 2970, "iso_a4_210x297mm"},
-    {DMPAPER_A5, 1480, 2100, "iso_a5_148x210mm"},
-    {DMPAPER_B5, 1820, 2570, "jis_b5_182x257mm"},
+    {DMPAPER_LETTER, 2159, 2794, "na_letter_8.5x11in", "Letter"},
+    {DMPAPER_LEGAL, 2159, 3556, "na_legal_8.5x14in", "Legal"},
+    {DMPAPER_EXECUTIVE, 1842, 2667, "na_executive_7.25x10.5in", "Executive"},
+    {DMPAPER_A3, 2970, 4200, "iso_a3_297x420mm", "A3"},
+    {DMPAPER_A4, 2100, 2970, "iso_a4_210x297mm", "A4"},
+    {DMPAPER_A5, 1480, 2100, "iso_a5_148x210mm", "A5"},
+    {DMPAPER_B5, 1820, 2570, "jis_b5_182x257mm", "B5 (JIS)"},
 };
 
 }  // namespace
@@ -27,7 +27,7 @@ const PaperCode* FindPaperCode(std::int16_t code) {
 
 const PaperCode* FindPaperBySize(int width, int length) {
   for (const PaperCode& p : kPapers)
-    if (std::abs(p.width - width) <= 1 && std::abs(p.length - length) <= 1) return &p;
+    if (std::abs(p.width - width) <= 5 && std::abs(p.length - length) <= 5) return &p;
   return nullptr;
 }
 
@@ -70,6 +70,8 @@ void SetDevModePaper(DEVMODEW& dm, int paperWidth, int paperLength, const QStrin
   dm.dmFields |= DM_PAPERSIZE;
   if (const PaperCode* p = FindPaperBySize(paperWidth, paperLength)) {
     dm.dmPaperSize = p->code;
+    dm.dmPaperWidth = std::int16_t(p->width);
+    dm.dmPaperLength = std::int16_t(p->length);
     dm.dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
   } else {
     dm.dmPaperSize = DMPAPER_USER;

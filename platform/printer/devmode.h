@@ -127,12 +127,13 @@ struct PaperCode {
   int width;
   int length;
   const char* media;
+  const char* label;
 };
 
 // The paper code of the common sizes, or nullptr.
 const PaperCode* FindPaperCode(std::int16_t code);
-// The common size whose name or dimensions (within a tenth of a millimetre)
-// equal these, or nullptr.
+// The common size whose dimensions equal these within half a millimetre (a
+// size given in whole points can be that far off), or nullptr.
 const PaperCode* FindPaperBySize(int width, int length);
 
 // The paper a device mode prints on, in tenths of a millimetre, portrait.

@@ -21,7 +21,7 @@ QString mediaFor(const PaperChoice& paper, const QList<CupsMedia>& offered) {
   if (paper.code)
     if (const PaperCode* p = FindPaperCode(paper.code)) return p->media;
   for (const CupsMedia& m : offered)
-    if (std::abs(m.width - paper.width) <= 1 && std::abs(m.length - paper.length) <= 1)
+    if (std::abs(m.width - paper.width) <= 2 && std::abs(m.length - paper.length) <= 2)
       return m.name;
   return QString("Custom.%1x%2mm").arg(mm(paper.width), mm(paper.length));
 }

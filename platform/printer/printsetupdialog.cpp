@@ -82,7 +82,7 @@ void fillPapers(QComboBox* box, const PrintSetupChoice& choice) {
   int chosen = -1;
   for (const CupsMedia& m : choice.Papers()) {
     box->addItem(m.label, QVariantList{m.width, m.length, m.name});
-    if (chosen < 0 && std::abs(m.width - now.width) <= 1 && std::abs(m.length - now.length) <= 1)
+    if (chosen < 0 && std::abs(m.width - now.width) <= 2 && std::abs(m.length - now.length) <= 2)
       chosen = box->count() - 1;
   }
   if (chosen < 0 && now.width > 0) {
