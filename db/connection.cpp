@@ -10,9 +10,7 @@
 #include <QUrl>
 #include <atomic>
 
-#ifdef RAVELT_HAVE_SQLITE3
-#include <sqlite3.h>
-#endif
+#include <dlfcn.h>
 
 namespace db {
 
@@ -37,10 +35,20 @@ bool KnownProvider(const QString& provider) {
          p.compare(QLatin1String("Microsoft.ACE.OLEDB.12.0"), Qt::CaseInsensitive) == 0;
 }
 
-#ifdef RAVELT_HAVE_SQLITE3
 // NOCASE made Unicode-aware on our connections: texts compare as Jet
 // compares them, without regard to letter case, for every letter (SQLite's
-// own NOCASE folds ASCII letters only).
+// own NOCASE folds the ASCII letters only). The schema declares its text
+// columns COLLATE NOCASE, so "where kanalismi = :name" ignores letter case.
+//
+// The SQLite library is the one Qt's SQLite driver has loaded (Debian's
+// plugin links the system libsqlite3.so.0); its create_collation function is
+// looked up there, so no SQLite headers are needed to build. When the
+// library is not loaded as a shared library (a Qt with SQLite built in) the
+// file keeps SQLite's ASCII NOCASE.
+struct sqlite3;
+using CreateCollation = int (*)(sqlite3*, const char*, int, void*, int (*)(void*, int, const void*, int, const void*));
+constexpr int kSqliteUtf8 = 1;
+
 int UnicodeNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
   const QString sa = QString::fromUtf8(static_cast<const char*>(a), lenA);
   const QString sb = QString::fromUtf8(static_cast<const char*>(b), lenB);
@@ -48,15 +56,24 @@ int UnicodeNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+CreateCollation FindCreateCollation() {
+  static const CreateCollation found = []() -> CreateCollation {
+    void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return nullptr;
+    auto f = reinterpret_cast<CreateCollation>(dlsym(library, "sqlite3_create_collation"));
+    dlclose(library);  // the driver keeps it loaded
+    return f;
+  }();
+  return found;
+}
+
 void InstallCollation(QSqlDatabase& database) {
   const QVariant handle = database.driver()->handle();
   if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return;
   sqlite3* raw = *static_cast<sqlite3* const*>(handle.constData());
-  if (raw) sqlite3_create_collation(raw, "NOCASE", SQLITE_UTF8, nullptr, &UnicodeNoCase);
+  const CreateCollation create = FindCreateCollation();
+  if (raw && create) create(raw, "NOCASE", kSqliteUtf8, nullptr, &UnicodeNoCase);
 }
-#else
-void InstallCollation(QSqlDatabase&) {}
-#endif
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "db/dataset.h"
 
 #include "db/sqltext.h"
+#include "platform/convert.h"
 
-#include <QLocale>
 #include <QSqlField>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,52 +14,32 @@
 namespace db {
 namespace {
 
-QLocale NumberLocale() {
-  QLocale locale = QLocale::system();
-  locale.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
-  return locale;
-}
-
-QString FloatText(double v) { return NumberLocale().toString(v, 'g', 15); }
+QString FloatText(double v) { return platform::FloatToStr(static_cast<long double>(v)); }
 
 int ToInt32(long double v, const QString& shown) {
   if (!std::isfinite(static_cast<double>(v)) || v < std::numeric_limits<int>::min() ||
       v > std::numeric_limits<int>::max())
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(shown));
+    throw platform::ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(shown));
   return static_cast<int>(v);
 }
 
-int ParseInteger(const QString& text) {
-  bool ok = false;
-  const qlonglong v = text.trimmed().toLongLong(&ok, 10);
-  if (!ok || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
-  return static_cast<int>(v);
-}
-
-double ParseFloat(const QString& text) {
-  bool ok = false;
-  const double v = NumberLocale().toDouble(text.trimmed(), &ok);
-  if (!ok) throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-  return v;
-}
-
-bool ParseBoolean(const QString& text, bool strict) {
+// True/false texts of a Boolean field: "true"/"false", "t"/"f", "yes"/"no",
+// "y"/"n" in any case, or a number (0 is false). `strict`: anything else is
+// an error; otherwise it reads as false.
+bool ParseBoolean(const QString& text, bool strict, const QString& field = {}) {
   const QString t = text.trimmed();
-  if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
-      t.compare(QLatin1String("t"), Qt::CaseInsensitive) == 0 ||
-      t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
-      t.compare(QLatin1String("y"), Qt::CaseInsensitive) == 0)
-    return true;
-  if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-      t.compare(QLatin1String("f"), Qt::CaseInsensitive) == 0 ||
-      t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0 ||
-      t.compare(QLatin1String("n"), Qt::CaseInsensitive) == 0)
-    return false;
+  for (const char* yes : {"true", "t", "yes", "y"})
+    if (t.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0) return true;
+  for (const char* no : {"false", "f", "no", "n"})
+    if (t.compare(QLatin1String(no), Qt::CaseInsensitive) == 0) return false;
+  try {
+    return platform::StrToFloat(t) != 0;
+  } catch (const platform::ConvertError&) {
+  }
   bool ok = false;
   const double v = t.toDouble(&ok);
   if (ok) return v != 0;
-  if (strict) throw Error(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+  if (strict) throw Error(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, field));
   return false;
 }
 
@@ -102,46 +82,72 @@ FieldType TypeOfColumn(const QSqlField& f) {
   }
 }
 
-// A value as a field of type t holds it; `strict` makes conversion failures
-// an error (values the program sets), else the raw value is kept (values read).
-QVariant Normalize(const QVariant& v, FieldType t, bool strict) {
+// A value as a field of type t holds it. strict (a value the program sets):
+// a text that does not convert is an error naming the field, and the empty
+// text sets a number or Boolean field to NULL, as Delphi's fields do.
+// Not strict (a value read from the file): unconvertible values stay raw.
+QVariant Normalize(const QVariant& v, FieldType t, bool strict, const QString& field = {}) {
   if (!v.isValid() || v.isNull()) return {};
+  const bool isString = v.metaType().id() == QMetaType::QString;
+  const bool isDouble = v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
+  const bool isBool = v.metaType().id() == QMetaType::Bool;
   switch (t) {
     case FieldType::AutoInc:
     case FieldType::Integer:
-      if (v.metaType().id() == QMetaType::QString) {
+      if (isString) {
+        const QString text = v.toString();
         if (!strict) {
           bool ok = false;
-          const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+          const qlonglong n = text.trimmed().toLongLong(&ok);
           return ok ? QVariant(static_cast<int>(n)) : v;
         }
-        return QVariant(ParseInteger(v.toString()));
+        if (text.isEmpty()) return {};
+        try {
+          return QVariant(platform::StrToInt(text));
+        } catch (const platform::ConvertError&) {
+          throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field));
+        }
       }
-      if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
-        return QVariant(ToInt32(std::nearbyint(v.toDouble()), v.toString()));
-      if (v.metaType().id() == QMetaType::Bool) return QVariant(v.toBool() ? 1 : 0);
+      if (isDouble) {
+        try {
+          return QVariant(ToInt32(std::nearbyint(v.toDouble()), v.toString()));
+        } catch (const platform::ConvertError&) {
+          if (!strict) return v;
+          throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v.toString(), field));
+        }
+      }
+      if (isBool) return QVariant(v.toBool() ? 1 : 0);
       return QVariant(static_cast<int>(v.toLongLong()));
     case FieldType::Boolean:
-      if (v.metaType().id() == QMetaType::QString) return QVariant(ParseBoolean(v.toString(), strict));
+      if (isString) {
+        if (strict && v.toString().isEmpty()) return {};
+        return QVariant(ParseBoolean(v.toString(), strict, field));
+      }
       if (IsNumberType(v)) return QVariant(v.toDouble() != 0);
       return QVariant(v.toBool());
     case FieldType::Float:
-      if (v.metaType().id() == QMetaType::QString) {
+      if (isString) {
+        const QString text = v.toString();
         if (!strict) {
           bool ok = false;
-          const double d = v.toString().toDouble(&ok);
+          const double d = text.toDouble(&ok);
           return ok ? QVariant(d) : v;
         }
-        return QVariant(ParseFloat(v.toString()));
+        if (text.isEmpty()) return {};
+        try {
+          return QVariant(static_cast<double>(platform::StrToFloat(text)));
+        } catch (const platform::ConvertError&) {
+          throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, field));
+        }
       }
+      if (isBool) return QVariant(v.toBool() ? 1.0 : 0.0);
       return QVariant(v.toDouble());
     case FieldType::String:
     case FieldType::WideString:
     case FieldType::Unknown:
-      if (v.metaType().id() == QMetaType::QString) return v;
-      if (v.metaType().id() == QMetaType::Bool) return QVariant(v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
-      if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
-        return QVariant(FloatText(v.toDouble()));
+      if (isString) return v;
+      if (isBool) return QVariant(v.toBool() ? QStringLiteral("True") : QStringLiteral("False"));
+      if (isDouble) return QVariant(FloatText(v.toDouble()));
       return QVariant(v.toString());
   }
   return v;
@@ -203,7 +209,7 @@ QString Field::AsString() const {
 int Field::AsInteger() const {
   const QVariant v = Value();
   if (!v.isValid() || v.isNull()) return 0;
-  if (v.metaType().id() == QMetaType::QString) return ParseInteger(v.toString());
+  if (v.metaType().id() == QMetaType::QString) return platform::StrToInt(v.toString());
   if (v.metaType().id() == QMetaType::Double) return ToInt32(std::nearbyint(v.toDouble()), v.toString());
   if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1 : 0;
   return static_cast<int>(v.toLongLong());
@@ -220,13 +226,13 @@ bool Field::AsBoolean() const {
 double Field::AsFloat() const {
   const QVariant v = Value();
   if (!v.isValid() || v.isNull()) return 0.0;
-  if (v.metaType().id() == QMetaType::QString) return ParseFloat(v.toString());
+  if (v.metaType().id() == QMetaType::QString) return static_cast<double>(platform::StrToFloat(v.toString()));
   if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
   return v.toDouble();
 }
 
 void Field::SetValue(const QVariant& value) {
-  owner_->SetFieldValue(index_, Normalize(value, def_.type, true));
+  owner_->SetFieldValue(index_, Normalize(value, def_.type, true, def_.name));
 }
 void Field::SetAsString(const QString& value) { SetValue(QVariant(value)); }
 void Field::SetAsInteger(int value) { SetValue(QVariant(value)); }
@@ -315,7 +321,13 @@ QString Dataset::TableName() const { return sqltext::FirstTable(commandText_); }
 
 void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& keyColumn) {
   if (!connection_) Fail(QStringLiteral("Missing Connection or ConnectionString"));
-  if (!connection_->Connected()) Fail(QStringLiteral("The connection is not open"));
+  if (!connection_->Connected()) {
+    try {
+      connection_->Open();
+    } catch (const Error& e) {
+      Fail(e.Message());
+    }
+  }
   if (commandText_.trimmed().isEmpty()) Fail(QStringLiteral("CommandText is empty"));
 
   const sqltext::Positional p = sqltext::ToPositional(commandText_);
@@ -650,11 +662,20 @@ void Dataset::Append() {
   CheckActive("Append");
   CheckBrowseMode();
   savedCurrent_ = current_;
+  insertAt_ = static_cast<int>(rows_.size());
   buffer_.assign(columnCount_, QVariant());
   changed_.assign(columnCount_, false);
   modified_ = false;
   state_ = DatasetState::Insert;
   Changed();
+}
+
+void Dataset::Insert() {
+  CheckActive("Insert");
+  CheckBrowseMode();
+  const int at = current_ < 0 ? 0 : current_;
+  Append();
+  insertAt_ = at;
 }
 
 void Dataset::Edit() {
@@ -769,8 +790,9 @@ void Dataset::Post() {
   } catch (const Error& e) {
     Fail(QStringLiteral("cannot post to %1: %2").arg(table, e.Message()));
   }
-  rows_.push_back(std::move(row));
-  current_ = static_cast<int>(rows_.size()) - 1;
+  const int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
+  rows_.insert(rows_.begin() + at, std::move(row));
+  current_ = at;
   bof_ = eof_ = false;
   state_ = DatasetState::Browse;
   modified_ = false;

@@ -100,20 +100,27 @@ class Field {
   QVariant Value() const;
   bool IsNull() const;
 
-  // Getters: NULL gives "", 0, false, 0.0. A text that does not convert
-  // throws db::Error ("'abc' is not a valid integer value").
+  // Getters: NULL gives "", 0, false, 0.0. Between types they convert as
+  // Delphi's fields do: a text is read with platform::StrToInt /
+  // platform::StrToFloat (the locale's decimal separator), and a text that
+  // does not convert, the empty text included, throws platform::ConvertError
+  // ("'abc' is not a valid integer value"); a number or Boolean reads as
+  // text in decimal, platform::FloatToStr, or "True"/"False"; a text reads
+  // as Boolean true for "true"/"t"/"yes"/"y" (any case) or a non-zero number.
   QString AsString() const;
   int AsInteger() const;
   bool AsBoolean() const;
-  double AsFloat() const;  // texts are read with the system locale's decimal separator
+  double AsFloat() const;
 
   // Setters: only in the Edit or Insert state (db::Error otherwise); the
-  // value is converted to the field's type; Kimlik (AutoInc) is read-only.
+  // value is converted to the field's type (a text that does not convert
+  // into a number or Boolean field is a db::Error naming the field; the
+  // empty text makes such a field NULL); Kimlik (AutoInc) is read-only.
   void SetValue(const QVariant& value);
   void SetAsString(const QString& value);
   void SetAsInteger(int value);
   void SetAsBoolean(bool value);
-  void SetAsFloat(double value);  // into a text: general format, 15 digits, locale separator
+  void SetAsFloat(double value);  // into a text: platform::FloatToStr (15 digits, locale separator)
   void Clear();                   // NULL
 
  private:
@@ -153,6 +160,7 @@ class Dataset {
   void ClearDeclaredFields();
   const std::vector<FieldDef>& DeclaredFields() const { return declared_; }
 
+  // Opens the connection first when it is closed (as ADO does).
   void Open();
   void Close();
   bool Active() const { return state_ != DatasetState::Inactive; }
@@ -189,8 +197,10 @@ class Dataset {
   Field& FieldByName(const QString& name);  // throws db::Error naming the field
   QStringList FieldNames() const;
 
-  // Editing.
+  // Editing. Append puts the new row at the end of the cursor, Insert
+  // before the current row (both append to the table).
   void Append();
+  void Insert();
   void Edit();
   void Post();
   void Cancel();
@@ -254,7 +264,8 @@ class Dataset {
   Row buffer_;                    // the row being edited or appended
   std::vector<bool> changed_;     // per stored column: set since Edit/Append
   bool modified_ = false;
-  int savedCurrent_ = -1;         // position before Append
+  int savedCurrent_ = -1;         // position before Append / Insert
+  int insertAt_ = -1;             // where the appended row goes in rows_
 };
 
 }  // namespace db

@@ -88,3 +88,25 @@ TEST(Concurrency, TwoProgramsAppendWhileThisOneReadsAndDeletes) {
   EXPECT_EQ(deleted, 2 * perWriter);
   EXPECT_EQ(seen.size(), 2 * perWriter);
 }
+
+TEST(LocaleText, AHalfIsStoredWithTheCommaOfATurkishComputerAndReadsBack) {
+  QProcess probe;
+  probe.start("locale", {"-a"});
+  probe.waitForFinished(10000);
+  const QString locales = QString::fromUtf8(probe.readAllStandardOutput()).toLower();
+  if (!locales.contains("tr_tr.utf8")) GTEST_SKIP() << "the tr_TR.UTF-8 locale is not installed";
+  TempDatabase t;
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("LC_ALL", "tr_TR.UTF-8");
+  env.insert("LANG", "tr_TR.UTF-8");
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(RAVELT_QUEUE_WRITER), {t.path, "--zoom"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), "0,5 0.5");
+  auto c = t.Connect();
+  db::Dataset d(c.get());
+  d.SetCommandText("select zoom from baskilistesi");
+  d.Open();
+  EXPECT_EQ(d.Fields(0).AsString(), "0,5");
+}

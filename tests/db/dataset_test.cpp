@@ -1,6 +1,8 @@
 #include "dbtest.h"
 #include "db/printqueue.h"
 
+#include "platform/convert.h"
+
 #include <QLocale>
 #include <QSqlQuery>
 
@@ -272,10 +274,21 @@ TEST_F(Kanal, ConversionsFollowTheFieldTypes) {
   EXPECT_TRUE(d.FieldByName("biometrik").AsBoolean());
   EXPECT_FALSE(d.FieldByName("index").AsBoolean());
   EXPECT_EQ(d.FieldByName("hue").AsInteger(), 2);
-  EXPECT_TRUE(ErrorOf([&] { (void)d.FieldByName("kanalismi").AsInteger(); }).contains("not a valid integer"));
+  // Reading a text as a number converts as the platform does: the empty
+  // text or a non-number is the platform's conversion error.
+  EXPECT_THROW((void)d.FieldByName("kanalismi").AsInteger(), platform::ConvertError);
+  EXPECT_THROW((void)d.FieldByName("kanalismi").AsFloat(), platform::ConvertError);
   d.Edit();
-  EXPECT_FALSE(ErrorOf([&] { d.FieldByName("sharp").SetAsString("abc"); }).isEmpty());
-  d.Cancel();
+  EXPECT_TRUE(ErrorOf([&] { d.FieldByName("sharp").SetAsString("abc"); }).contains("sharp"));
+  d.FieldByName("sharp").SetAsString("");  // the empty text clears a number field
+  EXPECT_TRUE(d.FieldByName("sharp").IsNull());
+  d.FieldByName("kanalismi").SetAsString(" 42");
+  EXPECT_EQ(d.FieldByName("kanalismi").AsInteger(), 42);
+  d.FieldByName("aciklama").SetAsFloat(33.3333333333333);
+  EXPECT_EQ(d.FieldByName("aciklama").AsString(), platform::FloatToStr(33.3333333333333L));
+  EXPECT_DOUBLE_EQ(d.FieldByName("aciklama").AsFloat(), 33.3333333333333);
+  d.Post();
+  EXPECT_EQ(d.FieldByName("sharp").AsInteger(), 0);
 }
 
 TEST_F(Kanal, ScrollingWhileEditingPostsFirst) {

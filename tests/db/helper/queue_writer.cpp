@@ -3,6 +3,9 @@
 // then a second edit of the same row for its marker).
 //   db_queue_writer PATH COUNT TAG
 // Prints "ok" and exits 0, or prints the error and exits 1.
+//   db_queue_writer PATH --zoom
+// Writes zoom one half with SetAsFloat under this process's locale and
+// prints the stored text and the value read back.
 #include "db/dataset.h"
 #include "db/printqueue.h"
 
@@ -12,7 +15,7 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 4) return 2;
+  if (args.size() != 4 && !(args.size() == 3 && args[2] == "--zoom")) return 2;
   try {
     db::Connection connection;
     connection.ConnectionString =
@@ -22,6 +25,18 @@ int main(int argc, char** argv) {
     db::Dataset queue(&connection, "ADS_Baskilistesi");
     queue.DeclareFields(db::StationQueueFields());
     queue.SetCommandText(db::kQueueCommandText);
+    if (args[2] == "--zoom") {
+      queue.Open();
+      queue.Append();
+      queue.FieldByName("zoom").SetAsFloat(0.5);
+      queue.Post();
+      queue.Close();
+      queue.Open();
+      queue.Last();
+      std::printf("%s %s\n", qPrintable(queue.FieldByName("zoom").AsString()),
+                  qPrintable(QString::number(queue.FieldByName("zoom").AsFloat(), 'g', 17)));
+      return 0;
+    }
     const int count = args[2].toInt();
     for (int i = 0; i < count; ++i) {
       queue.Open();
