@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <stdexcept>
 
 #include "platform/dialogs.h"
@@ -43,4 +44,14 @@ TEST(Icons, AreDrawnAtTheirDesignSize) {
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);      // transparent corner
     EXPECT_EQ(image.pixelColor(64, 64).alpha(), 255);  // drawn middle
   }
+}
+
+TEST(ErrorHandler, AnExceptionInAnEventHandlerIsShownAndTheProgramGoesOn) {
+  QProcess child;
+  child.start(ERROR_HANDLER_CHILD, {});
+  ASSERT_TRUE(child.waitForFinished(30000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 7);  // the loop ran on to the timer's end
+  const QString err = QString::fromUtf8(child.readAllStandardError());
+  EXPECT_TRUE(err.contains("error: 'yes' is not a valid boolean value")) << err.toStdString();
 }
