@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace imaging {
 
@@ -29,12 +31,20 @@ void FreePixels(void* pixels) { std::free(pixels); }
 QImage Allocate(int width, int height, bool alpha) {
   const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
   if (width <= 0 || height <= 0) return {};
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (static_cast<qint64>(width) * height > kMaxPixels)
+    throw std::length_error("a picture of " + size + " pixels is larger than this system makes");
   const qsizetype bpl = (static_cast<qsizetype>(width) * (alpha ? 4 : 3) + 3) & ~qsizetype{3};
   const size_t bytes = static_cast<size_t>(bpl) * static_cast<size_t>(height);
-  if (bytes < 4 * kHugePage) return QImage(width, height, format);
+  const std::string no_memory = "not enough memory for a picture of " + size + " pixels";
+  if (bytes < 4 * kHugePage) {
+    QImage small(width, height, format);
+    if (small.isNull()) throw std::length_error(no_memory);
+    return small;
+  }
   const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* pixels = std::aligned_alloc(kHugePage, rounded);
-  if (!pixels) return {};
+  if (!pixels) throw std::length_error(no_memory);
   madvise(pixels, rounded, MADV_HUGEPAGE);
   return QImage(static_cast<uchar*>(pixels), width, height, bpl, format, FreePixels, pixels);
 }

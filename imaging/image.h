@@ -5,6 +5,10 @@
 
 namespace imaging {
 
+// No camera reaches this many pixels; a file that declares more is refused
+// before anything is allocated, and no operation makes a larger picture.
+inline constexpr qint64 kMaxPixels = 300'000'000;
+
 // A picture: 8-bit RGB (Format_RGB888) or RGBA (Format_RGBA8888, straight
 // alpha) pixels with a resolution in dots per inch. Every operation of this
 // layer keeps one of these two formats, so callers can walk the rows as
@@ -15,6 +19,8 @@ class Image {
 
   Image() = default;
   // A new picture filled with fill (white by default), 24-bit unless alpha.
+  // Sides of 0 or less give a null picture; more than kMaxPixels, or memory
+  // that cannot be had, throws std::length_error naming the size.
   Image(int width, int height, bool alpha = false, QRgb fill = 0xffffffff);
   // A new picture whose pixels are not set yet, for code that writes every one.
   static Image Uninitialized(int width, int height, bool alpha = false);

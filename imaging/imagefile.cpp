@@ -112,8 +112,9 @@ void DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegJob* job) {
     job->limit_error = "pixel limit";
     return;
   }
-  *job->out = Image::Uninitialized(job->width, job->height);
-  if (job->out->IsNull()) {
+  try {
+    *job->out = Image::Uninitialized(job->width, job->height);
+  } catch (const std::length_error&) {
     job->limit_error = "out of memory";
     return;
   }
@@ -345,8 +346,8 @@ Kind KindOf(const QString& path) {
   throw ImageError(path, QStringLiteral("not a picture in a format this system reads"));
 }
 
-Image LoadScaled(const QString& path, bool auto_orient, bool raw_half,
-                 const std::function<int(int, int)>& jpeg_scale) {
+Image LoadScaledUnguarded(const QString& path, bool auto_orient, bool raw_half,
+                          const std::function<int(int, int)>& jpeg_scale) {
   Image image;
   switch (KindOf(path)) {
     case Kind::kJpeg: {
@@ -362,6 +363,16 @@ Image LoadScaled(const QString& path, bool auto_orient, bool raw_half,
   }
   if (auto_orient) Upright(image, ExifOrientation(path));
   return image;
+}
+
+// A picture too large for memory is a fault of the file being read.
+Image LoadScaled(const QString& path, bool auto_orient, bool raw_half,
+                 const std::function<int(int, int)>& jpeg_scale) {
+  try {
+    return LoadScaledUnguarded(path, auto_orient, raw_half, jpeg_scale);
+  } catch (const std::length_error& e) {
+    throw ImageError(path, QString::fromStdString(e.what()));
+  }
 }
 
 QByteArray WriterFormat(const QString& path) {

@@ -18,10 +18,6 @@ class ImageError : public std::runtime_error {
   QString file_;
 };
 
-// No camera reaches this many pixels; a file that declares more is refused
-// before anything is allocated.
-inline constexpr qint64 kMaxPixels = 300'000'000;
-
 // What a file holds, read from its header without decoding the pixels.
 struct ImageParams {
   int width = 0;

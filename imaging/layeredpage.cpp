@@ -12,13 +12,15 @@ namespace imaging {
 
 namespace {
 
-// The font whose ascent plus descent is the requested cell height.
+// The font of the style; for a cell height, the size whose ascent plus
+// descent is that height.
 QFont CellHeightFont(const TextStyle& style) {
   QFont font(style.family);
   font.setBold(style.bold);
   font.setStyleStrategy(style.antialias ? QFont::PreferAntialias : QFont::NoAntialias);
   const int wanted = std::max(1, style.pixel_height);
   font.setPixelSize(wanted);
+  if (!style.cell_height) return font;
   const int cell = QFontMetrics(font).height();
   if (cell > 0 && cell != wanted)
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(wanted * double(wanted) / cell))));

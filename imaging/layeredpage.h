@@ -12,7 +12,10 @@ namespace imaging {
 // How DrawText writes.
 struct TextStyle {
   QString family = QStringLiteral("Arial");  // fontconfig maps Arial to Liberation Sans
-  int pixel_height = 25;  // character cell height: ascent plus descent, in pixels
+  // In pixels: the character cell (ascent plus descent) when cell_height,
+  // else the character height (the font's em size).
+  int pixel_height = 25;
+  bool cell_height = true;
   QRgb colour = 0xff000000;
   bool bold = false;
   bool antialias = true;

@@ -175,6 +175,7 @@ TEST(OperationsTest, ResampleKeepsAspectForMinusOneAndFlatColoursFlat) {
   Resample(img, 50, 50);  // aspect not kept when both sides are given
   EXPECT_EQ(img.Size(), QSize(50, 50));
   EXPECT_THROW(Resample(img, -1, -1), std::invalid_argument);
+  EXPECT_THROW(Resample(img, 30000, 20000), std::length_error);  // beyond the pixel limit
 
   Image frame(100, 100, true, qRgba(0, 0, 0, 0));
   for (int y = 0; y < 100; ++y)

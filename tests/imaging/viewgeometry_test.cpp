@@ -64,36 +64,45 @@ TEST(ViewGeometryTest, ZoomKeepsThePointAtTheCentre) {
 }
 
 // The framing crosses from a preview to the original as the zoom relative
-// to the fit and the offsets in screen pixels.
+// to the fit and the offsets in screen pixels; the server frames a picture
+// resampled to the print's size, which need not be a multiple of either.
 TEST(ViewGeometryTest, FramingAgreesBetweenPreviewAndOriginal) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> factor(0.25, 4.0);
   std::uniform_int_distribution<int> offset(-50, 1500);
   const QSize client(400, 270);
-  for (int round = 0; round < 2000; ++round) {
-    const double f = factor(rng);
-    const int x = offset(rng), y = offset(rng);
-    const bool fit_whole = round % 2 == 0;
-    auto frame = [&](QSize image) {
-      ViewGeometry view(client, image);
-      fit_whole ? view.Fit() : view.FitToWidth();
-      view.CenterImage();
-      view.SetZoom(view.Zoom() * f);
-      view.SetViewY(y);
-      view.SetViewX(x);
-      return view;
-    };
-    const ViewGeometry preview = frame(QSize(1200, 900));
-    const ViewGeometry original = frame(QSize(4800, 3600));
-    const QRectF p = preview.ShownImageRect(), o = original.ShownImageRect();
-    SCOPED_TRACE(testing::Message() << "factor " << f << " offsets " << x << "," << y);
-    EXPECT_NEAR(p.left() * 4, o.left(), 4);
-    EXPECT_NEAR(p.top() * 4, o.top(), 4);
-    EXPECT_NEAR(p.right() * 4, o.right(), 4);
-    EXPECT_NEAR(p.bottom() * 4, o.bottom(), 4);
-    const QRect pc = preview.CropRect(), oc = original.CropRect();
-    EXPECT_NEAR(pc.left() * 4, oc.left(), 4);
-    EXPECT_NEAR(pc.width() * 4, oc.width(), 8);
+  const struct {
+    QSize preview, original;
+  } pairs[] = {
+      {{1200, 900}, {4800, 3600}}, {{1500, 1000}, {2691, 1794}}, {{1000, 1500}, {1204, 1806}}};
+  for (const auto& pair : pairs) {
+    const double k = static_cast<double>(pair.original.width()) / pair.preview.width();
+    for (int round = 0; round < 1000; ++round) {
+      const double f = factor(rng);
+      const int x = offset(rng), y = offset(rng);
+      const bool fit_whole = round % 2 == 0;
+      auto frame = [&](QSize image) {
+        ViewGeometry view(client, image);
+        fit_whole ? view.Fit() : view.FitToWidth();
+        view.CenterImage();
+        view.SetZoom(view.Zoom() * f);
+        view.SetViewY(y);
+        view.SetViewX(x);
+        return view;
+      };
+      const ViewGeometry preview = frame(pair.preview);
+      const ViewGeometry original = frame(pair.original);
+      const QRectF p = preview.ShownImageRect(), o = original.ShownImageRect();
+      SCOPED_TRACE(testing::Message()
+                   << pair.original.width() << " factor " << f << " offsets " << x << "," << y);
+      EXPECT_NEAR(p.left() * k, o.left(), k);
+      EXPECT_NEAR(p.top() * k, o.top(), k);
+      EXPECT_NEAR(p.right() * k, o.right(), k);
+      EXPECT_NEAR(p.bottom() * k, o.bottom(), k);
+      const QRect pc = preview.CropRect(), oc = original.CropRect();
+      EXPECT_NEAR(pc.left() * k, oc.left(), k);
+      EXPECT_NEAR(pc.width() * k, oc.width(), 2 * k);
+    }
   }
 }
 
