@@ -158,6 +158,12 @@ int CupsPrintPdf(const QString& destination, const QString& title, const QString
       throw fail("the document could not be sent");
     }
   }
+  if (got < 0) {
+    cupsFinishDocument(h.get(), dest.constData());
+    cupsCancelJob2(h.get(), dest.constData(), job, 0);
+    throw PrinterError(
+        QString("The print file %1 cannot be read: %2").arg(pdfPath, pdf.errorString()));
+  }
   if (cupsFinishDocument(h.get(), dest.constData()) != IPP_STATUS_OK)
     throw fail("the document was not accepted");
   return job;

@@ -12,6 +12,8 @@ namespace {
 
 TPrinter* installed = nullptr;
 
+constexpr qint64 kReloadEmptyMs = 10000;
+
 QString noDefault() { return "There is no default printer currently selected."; }
 
 // A size in tenths of a millimetre as CUPS reads it in a custom media name.
@@ -71,10 +73,17 @@ CupsOptions CupsOptionsFor(const DEVMODEW& dm, const PaperChoice& paper,
   return o;
 }
 
-// The open document: its finished pages are in the spool file, the page
-// being drawn is in memory until it is finished.
+// The open document: its finished pages are in the spool file and in the
+// PDF that is sent at the end; the page being drawn is in memory until it is
+// finished. Should the PDF fail, the spool file is rendered again at the end.
 struct OpenDocument {
+  OpenDocument(const QString& folder, const SpoolHeader& h)
+      : header(h),
+        spool(folder, h),
+        pdf(std::make_unique<PdfDocument>(PdfPathFor(spool.Path()), h)) {}
+  SpoolHeader header;
   SpoolWriter spool;
+  std::unique_ptr<PdfDocument> pdf;
   SpoolPage draws;
   int number = 1;
 };
@@ -87,8 +96,11 @@ TPrinter::~TPrinter() {
 }
 
 void TPrinter::load() {
-  if (loaded_) return;
+  // A scheduler that was down (or had no queues) is asked again now and then,
+  // so printing resumes without a restart once it is back.
+  if (loaded_ && (!entries_.isEmpty() || sinceLoad_.elapsed() < kReloadEmptyMs)) return;
   loaded_ = true;
+  sinceLoad_.start();
   for (const CupsDestination& d : CupsDestinations()) {
     entries_ << Entry{d.name, d.makeAndModel, QString(), true, d.isDefault};
     names_ << d.name;
@@ -209,17 +221,26 @@ void TPrinter::BeginDoc() {
   h.pageWidth = landscape ? paper.length : paper.width;
   h.pageLength = landscape ? paper.width : paper.length;
   h.options = CupsOptionsFor(dm, paper, CupsMediaList(e.device));
-  doc_.reset(new OpenDocument{SpoolWriter(SpoolFolder(), h), {}, 1});
+  doc_ = std::make_unique<OpenDocument>(SpoolFolder(), h);
 }
 
-void TPrinter::finishPage() {
-  doc_->spool.AddPage(doc_->draws);
-  doc_->draws.clear();
+namespace {
+
+void finishPage(OpenDocument& doc) {
+  doc.spool.AddPage(doc.draws);
+  try {
+    if (doc.pdf) doc.pdf->AddPage(doc.draws);
+  } catch (const PrinterError&) {
+    doc.pdf.reset();  // the page is safe in the spool file
+  }
+  doc.draws.clear();
 }
+
+}  // namespace
 
 void TPrinter::NewPage() {
   requirePrinting("New page");
-  finishPage();
+  finishPage(*doc_);
   ++doc_->number;
 }
 
@@ -233,17 +254,28 @@ void TPrinter::DrawImage(const QImage& image, double dpiX, double dpiY) {
 
 void TPrinter::EndDoc() {
   requirePrinting("End of document");
-  const QString path = doc_->spool.Path();
+  // The document is closed whatever happens from here on.
+  const std::unique_ptr<OpenDocument> doc = std::move(doc_);
+  const QString path = doc->spool.Path();
+  const QString pdfPath = PdfPathFor(path);
+  finishPage(*doc);
+  doc->spool.Close();
   try {
-    finishPage();
-  } catch (...) {
-    doc_.reset();
-    throw;
-  }
-  doc_.reset();
-  try {
-    lastJob_ = PrintSpoolFile(path);
+    if (doc->pdf) {
+      try {
+        doc->pdf->Finish();
+      } catch (const PrinterError&) {
+        doc->pdf.reset();
+      }
+    }
+    if (doc->pdf) {
+      doc->pdf.reset();
+      lastJob_ = SendDocument(path, pdfPath, doc->header);
+    } else {
+      lastJob_ = PrintSpoolFile(path);
+    }
   } catch (const PrinterError& e) {
+    QFile::remove(pdfPath);
     throw PrinterError(e.text + QString(" The document is kept in %1 and is printed when the "
                                         "program starts again.")
                                     .arg(QDir::toNativeSeparators(path)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -26,8 +27,8 @@ class TPrinter {
   TPrinter(const TPrinter&) = delete;
   TPrinter& operator=(const TPrinter&) = delete;
 
-  // The names of the installed printers, read from CUPS on first use, plus
-  // any that SetPrinter added.
+  // The names of the installed printers, read from CUPS on first use (and
+  // again after a while when none were found), plus any that SetPrinter added.
   const QStringList& Printers();
 
   // The current entry; on first use the default destination is selected.
@@ -91,9 +92,9 @@ class TPrinter {
   void ensureCurrent();
   void startAfresh(int index);
   void requirePrinting(const char* what) const;
-  void finishPage();
 
   bool loaded_ = false;
+  QElapsedTimer sinceLoad_;
   QList<Entry> entries_;
   QStringList names_;
   int current_ = -1;

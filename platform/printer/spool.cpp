@@ -31,24 +31,24 @@ void writeDraw(QDataStream& out, const SpoolDraw& d) {
   const QImage img = d.image.convertToFormat(storedFormat(d.image));
   out << qint32(img.width()) << qint32(img.height()) << qint32(img.format())
       << qint32(img.bytesPerLine()) << d.dpiX << d.dpiY;
-  // Fast compression: pages are written while the operator waits.
-  out << qCompress(img.constBits(), int(img.sizeInBytes()), 1);
+  // The pixels as they are: compressing them would cost the waiting
+  // operator more than the disk space it saves.
+  out.writeRawData(reinterpret_cast<const char*>(img.constBits()), int(img.sizeInBytes()));
 }
 
 bool readDraw(QDataStream& in, SpoolDraw& d) {
   qint32 w, h, format, bpl;
-  QByteArray packed;
-  in >> w >> h >> format >> bpl >> d.dpiX >> d.dpiY >> packed;
+  in >> w >> h >> format >> bpl >> d.dpiX >> d.dpiY;
   if (in.status() != QDataStream::Ok || w <= 0 || h <= 0 || bpl <= 0) return false;
   if (format != QImage::Format_ARGB32 && format != QImage::Format_RGB888) return false;
-  const QByteArray bits = qUncompress(packed);
-  if (bits.size() != qsizetype(bpl) * h) return false;
   QImage img(w, h, QImage::Format(format));
-  if (img.isNull() || img.bytesPerLine() < (format == QImage::Format_RGB888 ? 3 * w : 4 * w))
+  // A header that a crash cut off must not make us read past the file.
+  if (img.isNull() || img.bytesPerLine() != bpl ||
+      in.device()->bytesAvailable() < img.sizeInBytes())
     return false;
-  const qsizetype row = std::min<qsizetype>(img.bytesPerLine(), bpl);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(img.scanLine(y), bits.constData() + qsizetype(bpl) * y, row);
+  if (in.readRawData(reinterpret_cast<char*>(img.bits()), int(img.sizeInBytes())) !=
+      img.sizeInBytes())
+    return false;
   d.image = img;
   return true;
 }
@@ -85,6 +85,10 @@ bool readOptions(QDataStream& in, CupsOptions& options) {
 }
 
 }  // namespace
+
+QString PdfPathFor(const QString& spoolPath) {
+  return spoolPath.endsWith(".spool") ? spoolPath.chopped(6) + ".pdf" : spoolPath + ".pdf";
+}
 
 SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header) {
   if (!QDir().mkpath(folder))
@@ -146,50 +150,69 @@ bool ReadSpool(QIODevice& io, SpoolHeader& header,
   return true;
 }
 
+PdfDocument::PdfDocument(const QString& pdfPath, const SpoolHeader& header)
+    : path_(pdfPath), writer_(pdfPath) {
+  writer_.setTitle(header.title);
+  writer_.setCreator("RAVELTPRINT");
+  writer_.setResolution(kPdfResolution);
+  const QPageSize size(QSizeF(header.pageWidth / 10.0, header.pageLength / 10.0),
+                       QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  writer_.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+PdfDocument::~PdfDocument() {
+  if (painter_.isActive()) painter_.end();
+}
+
+void PdfDocument::AddPage(const SpoolPage& page) {
+  if (pages_ == 0) {
+    if (!painter_.begin(&writer_))
+      throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
+    // The page must come out exactly as the operator saw it: no lossy JPEG.
+    painter_.setRenderHint(QPainter::LosslessImageRendering);
+  } else if (!writer_.newPage()) {
+    throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
+  }
+  ++pages_;
+  const QRectF sheet(0, 0, writer_.width(), writer_.height());
+  for (const SpoolDraw& d : page) {
+    const double dpiX = d.dpiX > 0 ? d.dpiX : 96, dpiY = d.dpiY > 0 ? d.dpiY : 96;
+    const QSizeF natural(d.image.width() * kPdfResolution / dpiX,
+                         d.image.height() * kPdfResolution / dpiY);
+    const QRectF target(sheet.center() - QPointF(natural.width() / 2, natural.height() / 2),
+                        natural);
+    painter_.drawImage(target, d.image);
+  }
+}
+
+void PdfDocument::Finish() {
+  if (painter_.isActive() && !painter_.end())
+    throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
+}
+
 int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath, SpoolHeader* headerOut) {
   QFile in(spoolPath);
   if (!in.open(QIODevice::ReadOnly))
     throw PrinterError(
         QString("The spool file %1 cannot be read: %2").arg(spoolPath, in.errorString()));
   SpoolHeader header;
-  std::unique_ptr<QPdfWriter> writer;
-  std::unique_ptr<QPainter> painter;
-  int pages = 0;
-  auto begin = [&] {
-    writer = std::make_unique<QPdfWriter>(pdfPath);
-    writer->setTitle(header.title);
-    writer->setCreator("RAVELTPRINT");
-    writer->setResolution(kPdfResolution);
-    const QPageSize size(QSizeF(header.pageWidth / 10.0, header.pageLength / 10.0),
-                         QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    writer->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    painter = std::make_unique<QPainter>();
-    if (!painter->begin(writer.get()))
-      throw PrinterError(QString("The print file %1 cannot be written.").arg(pdfPath));
-    // The page must come out exactly as the operator saw it: no lossy JPEG.
-    painter->setRenderHint(QPainter::LosslessImageRendering);
-  };
+  std::unique_ptr<PdfDocument> pdf;
   const bool ok = ReadSpool(in, header, [&](const SpoolPage& page) {
-    if (!painter)
-      begin();
-    else
-      writer->newPage();
-    ++pages;
-    const QRectF sheet(0, 0, writer->width(), writer->height());
-    for (const SpoolDraw& d : page) {
-      const double dpiX = d.dpiX > 0 ? d.dpiX : 96, dpiY = d.dpiY > 0 ? d.dpiY : 96;
-      const QSizeF natural(d.image.width() * kPdfResolution / dpiX,
-                           d.image.height() * kPdfResolution / dpiY);
-      const QRectF target(sheet.center() - QPointF(natural.width() / 2, natural.height() / 2),
-                          natural);
-      painter->drawImage(target, d.image);
-    }
+    if (!pdf) pdf = std::make_unique<PdfDocument>(pdfPath, header);
+    pdf->AddPage(page);
   });
   if (!ok) throw PrinterError(QString("%1 is not a spool file of this program.").arg(spoolPath));
-  if (painter && !painter->end())
-    throw PrinterError(QString("The print file %1 cannot be written.").arg(pdfPath));
   if (headerOut) *headerOut = header;
-  return pages;
+  if (!pdf) return 0;
+  pdf->Finish();
+  return pdf->Pages();
+}
+
+int SendDocument(const QString& spoolPath, const QString& pdfPath, const SpoolHeader& header) {
+  const int job = CupsPrintPdf(header.destination, header.title, pdfPath, header.options);
+  QFile::remove(pdfPath);
+  QFile::remove(spoolPath);
+  return job;
 }
 
 int PrintSpoolFile(const QString& spoolPath) {
@@ -200,18 +223,17 @@ int PrintSpoolFile(const QString& spoolPath) {
   if (::flock(lock.handle(), LOCK_EX | LOCK_NB) != 0) return -1;  // open in another process
 
   SpoolHeader header;
-  const QString pdfPath = spoolPath.chopped(6) + ".pdf";  // beside it: "….spool" → "….pdf"
-  int job = 0;
+  const QString pdfPath = PdfPathFor(spoolPath);
   try {
     if (RenderSpoolToPdf(spoolPath, pdfPath, &header) > 0)
-      job = CupsPrintPdf(header.destination, header.title, pdfPath, header.options);
+      return SendDocument(spoolPath, pdfPath, header);
   } catch (...) {
     QFile::remove(pdfPath);
     throw;
   }
   QFile::remove(pdfPath);
   QFile::remove(spoolPath);
-  return job;
+  return 0;
 }
 
 }  // namespace platform

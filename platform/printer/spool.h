@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 #include <functional>
 
@@ -48,6 +50,31 @@ class SpoolWriter {
 // that a crash cut off is left out. False when the file is not a spool file.
 bool ReadSpool(QIODevice& in, SpoolHeader& header,
                const std::function<void(const SpoolPage&)>& eachPage);
+
+// The PDF of a document, written page by page as the pages are finished.
+class PdfDocument {
+ public:
+  PdfDocument(const QString& pdfPath, const SpoolHeader& header);
+  ~PdfDocument();
+  // Draws each bitmap at its own resolution, centred, on a new page.
+  void AddPage(const SpoolPage& page);
+  // Completes the file; throws PrinterError when it cannot be written.
+  void Finish();
+  int Pages() const { return pages_; }
+
+ private:
+  QString path_;
+  QPdfWriter writer_;
+  QPainter painter_;
+  int pages_ = 0;
+};
+
+// The PDF file beside a spool file.
+QString PdfPathFor(const QString& spoolPath);
+
+// Sends a document's finished PDF as one CUPS job, then deletes it and its
+// spool file; returns the job id. Throws PrinterError, keeping the spool file.
+int SendDocument(const QString& spoolPath, const QString& pdfPath, const SpoolHeader& header);
 
 // Renders the pages of a spool file into a PDF at the header's page size,
 // each bitmap at its own resolution, centred; returns the number of pages.

@@ -224,3 +224,18 @@ TEST_F(Component, NoPrinterInstalledDoesNothing) {
   EXPECT_EQ(form->SetupType(), stInitial);
   EXPECT_TRUE(form->ThisPrinterValues().PrinterName().isEmpty());
 }
+
+TEST_F(Component, InADesignerChosenValuesStartFromTheCurrentPrinter) {
+  TQXPrinterSetupDialog c;
+  c.SetComponentState(csDesigning);
+  c.SetInitialSetupOptions({isCopies, isScale});
+  EXPECT_EQ(c.InitialSetupValues().Copies(), 1);
+  EXPECT_EQ(c.InitialSetupValues().Scale(), 100);
+  c.InitialSetupValues().SetCopies(3);  // applied at once in a designer
+  EXPECT_EQ(CurrentPublic().dmCopies, 3);
+  c.SetInitialSetupOptions({isScale});
+  EXPECT_EQ(c.InitialSetupValues().Copies(), 0);  // no longer chosen: cleared
+  EXPECT_EQ(c.InitialSetupValues().Scale(), 100);
+  c.SetSetupType(stDefault);  // only stored in a designer
+  EXPECT_EQ(CurrentPublic().dmCopies, 3);
+}
