@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace station {
+
+// The words for a channel kind: "Normal Baskı", "Paket Baskı", "Sheet Baskı";
+// `previous` for any other kind.
+QString KindWords(int kind, const QString& previous);
+
+// The texts of the main window's channel information labels.
+struct ChannelInfoTexts {
+  QString printer;    // Label2
+  QString paper;      // Label4
+  QString printSize;  // Label1
+  QString package;    // Label3
+};
+
+struct ChannelInfoInput {
+  QString printerName;
+  int kind = 0;
+  QString kindText;
+  int rulo = 0;
+  int kesimboyu = 0;
+  int baskieni = 0;
+  int baskiboyu = 0;
+  int stepX = 0;
+  int stepY = 0;
+  bool index = false;
+};
+
+ChannelInfoTexts ChannelInfo(const ChannelInfoInput& in);
+
+}  // namespace station

@@ -1,0 +1,93 @@
+#include "station/channelrules.h"
+
+#include <gtest/gtest.h>
+
+#include "station/channelinfo.h"
+
+namespace station {
+namespace {
+
+TEST(ChannelRules, StoredName) {
+  struct Case {
+    const char* typed;
+    bool bio;
+    const char* stored;
+  } cases[] = {
+      {"  10x15 \t", false, "10x15"},       {"10x15", true, "Bio - 10x15"},
+      {" Biometrik ", true, "Biometrik"},   {"Biometrik", false, "Biometrik"},
+      {"bio kare", true, "Bio - bio kare"}, {"\x01Vesikalık\n", true, "Bio - Vesikalık"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StoredChannelName(QString::fromUtf8(c.typed), c.bio), QString::fromUtf8(c.stored))
+        << c.typed;
+  }
+}
+
+TEST(ChannelRules, NamesThatCannotNameASetupFile) {
+  for (const char* bad : {"a/b", "a\\b", "..", "x..y", "a\tb", "a\x7f"}) {
+    EXPECT_FALSE(ChannelFileNameProblem(QString::fromUtf8(bad)).isEmpty()) << bad;
+  }
+  for (const char* good : {"10x15", "Bio - Vesikalık 4.5x6", "a.b"}) {
+    EXPECT_TRUE(ChannelFileNameProblem(QString::fromUtf8(good)).isEmpty()) << good;
+  }
+  EXPECT_EQ(ChannelSetupFile(" Bio - X "), "KNL/Bio - X.cfg");
+}
+
+TEST(ChannelRules, NamesToCheck) {
+  // A new channel: the typed name and, for a biometric one, the stored name.
+  EXPECT_EQ(NamesToCheck("X", "Bio - X", false, "Y"), (QStringList{"X", "Bio - X"}));
+  EXPECT_EQ(NamesToCheck("X", "X", false, "X"), QStringList{"X"});
+  // Editing with the name unchanged needs no check; a case-only change does.
+  EXPECT_TRUE(NamesToCheck("X", "X", true, "X").isEmpty());
+  EXPECT_EQ(NamesToCheck("x", "x", true, "X"), QStringList{"x"});
+  EXPECT_EQ(NamesToCheck("X", "Bio - X", true, "X"), QStringList{"Bio - X"});
+}
+
+TEST(ChannelRules, PaperWidthToRollHalvesToEven) {
+  for (auto [tenths, mm] :
+       {std::pair{2100, 210}, {1525, 152}, {1535, 154}, {1524, 152}, {1526, 153}, {0, 0}}) {
+    EXPECT_EQ(TenthsToMm(tenths), mm) << tenths;
+  }
+  EXPECT_EQ(TenthsOfMm(152), 1520);
+}
+
+TEST(ChannelRules, SettingsKeyFilter) {
+  EXPECT_TRUE(AcceptedSettingsKey(QChar(8)));
+  for (char c = '1'; c <= '9'; ++c) EXPECT_TRUE(AcceptedSettingsKey(QLatin1Char(c))) << c;
+  for (char c : {'0', 'a', '-', ' ', '\r', '.'}) {
+    EXPECT_FALSE(AcceptedSettingsKey(QLatin1Char(c))) << int(c);
+  }
+}
+
+TEST(ChannelInfo, LabelTexts) {
+  ChannelInfoInput in;
+  in.printerName = "RaveltPDF";
+  in.rulo = 152;
+  in.kesimboyu = 1000;
+  in.baskieni = 100;
+  in.baskiboyu = 150;
+  in.stepX = 4;
+  in.stepY = 5;
+  in.kind = ckSheet;
+  in.index = true;
+  in.kindText = KindWords(in.kind, "");
+  ChannelInfoTexts t = ChannelInfo(in);
+  EXPECT_EQ(t.printer, QString("Yazıcı       : RaveltPDF"));
+  EXPECT_EQ(t.paper, QString("Kağıt Ölçüsü : 152 mm X 1000 mm"));
+  EXPECT_EQ(t.printSize, QString("Baski Ebadı  : 100 x 150"));
+  EXPECT_EQ(t.package, QString("Paket        : 20adetli Sheet Baskı / İndexli"));
+
+  in.kind = ckPackage;
+  in.stepX = 2;
+  in.stepY = 3;
+  in.kindText = KindWords(in.kind, "");
+  EXPECT_EQ(ChannelInfo(in).package, QString("Paket        : 6adetli Paket Baskı"));
+
+  in.kind = ckNormal;
+  in.kindText = KindWords(in.kind, "");
+  EXPECT_EQ(ChannelInfo(in).package, QString("Paket        : Normal Baskı"));
+  EXPECT_EQ(KindWords(7, "Paket Baskı"), QString("Paket Baskı"));
+}
+
+}  // namespace
+}  // namespace station
