@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "imaging/image.h"
+
 namespace station {
 
 // The ten layout values of a channel, whole millimetres.
@@ -30,5 +32,13 @@ struct PrintPosition {
 // The positions of a channel's prints on its page, row by row, left to right.
 // No position when stepX or stepY is 0 or below.
 std::vector<PrintPosition> LayoutPositions(const LayoutValues& v);
+
+// The picture of a channel's page at one pixel per millimetre: the paper
+// ("img/152.jpg") kesimboyu wide and rulo high, a print picture
+// ("img/foto.jpg") at each position, with numbers written on the positions
+// when asked (red Arial at (10, 10) of each). Positions beyond the paper are
+// cut off at its edge. A page without width or height gives an empty picture;
+// a missing picture file gives a plain paper or plain grey prints.
+imaging::Image LayoutPreview(const LayoutValues& v, bool numbers);
 
 }  // namespace station
