@@ -7,8 +7,8 @@ namespace station {
 ChannelGridModel::ChannelGridModel(db::Dataset* dataset, QObject* parent)
     : QAbstractTableModel(parent),
       dataset_(dataset),
-      columns_{"kanalismi", "printeradi", "rulo",     "kesimboyu", "pheight", "pwidth",
-               "aciklama",  "sharp",      "hue",      "sat",       "paket",   "biometrik"},
+      columns_{"kanalismi", "printeradi", "rulo", "kesimboyu", "pheight", "pwidth",
+               "aciklama",  "sharp",      "hue",  "sat",       "paket",   "biometrik"},
       captions_{"kanalismi", "printeradi", "Kağıt En", "Kağıt Boy", "pheight", "pwidth",
                 "autocolor", "sharp",      "hue",      "sat",       "paket",   "biometrik"} {}
 

@@ -1,16 +1,101 @@
 #include "station/form6.h"
 
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include "db/dataset.h"
 #include "platform/application.h"
+#include "platform/colours.h"
+#include "platform/dialogs.h"
 #include "platform/programfolder.h"
 #include "station/ayarlar.h"
+#include "station/channelinfo.h"
+#include "station/form8.h"
+#include "station/layoutpreview.h"
+#include "station/pictureview.h"
+#include "station/printerlist.h"
+#include "station/radiogroup.h"
+#include "station/stationstate.h"
+#include "station/unit5.h"
 #include "station/windowrefs.h"
+
+using namespace station;
+
+namespace {
+
+const QString kKindQuery = QStringLiteral("select *  from kanal where paket=:paketsec");
+const QString kAllQuery = QStringLiteral("select *  from kanal");
+
+// The tone of a large button; an invalid or transparent colour (clNone)
+// leaves the button untinted.
+void SetTone(QToolButton* button, const QColor& colour) {
+  button->setProperty("tone", colour);
+  if (!colour.isValid() || colour.alpha() == 0) {
+    button->setStyleSheet(QString());
+    return;
+  }
+  button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; }").arg(colour.name()));
+}
+
+QToolButton* KindButton(const QString& caption, const char* name, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setCheckable(true);
+  button->setAutoRaise(false);
+  button->setMinimumHeight(34);
+  return button;
+}
+
+QToolButton* BigButton(const QString& caption, const char* name, QStyle::StandardPixmap icon,
+                       QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText(caption);
+  button->setIcon(parent->style()->standardIcon(icon));
+  button->setIconSize(QSize(48, 48));
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  QFont font = button->font();
+  font.setPointSize(12);
+  font.setBold(true);
+  button->setFont(font);
+  return button;
+}
+
+QLabel* InfoLabel(const QString& text, const char* name, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  QFont font = label->font();
+  font.setPointSize(11);
+  label->setFont(font);
+  return label;
+}
+
+}  // namespace
 
 TForm6::TForm6(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Form6"));
   setWindowTitle(QStringLiteral("MERVAL PRİNT"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(1096, 593);
+  QPalette silver = palette();
+  silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  setPalette(silver);
+  setAutoFillBackground(true);
+  BuildControls();
   if (!Form6) Form6 = this;
   try {
     FormCreate();
@@ -23,10 +108,167 @@ TForm6::~TForm6() {
   if (Form6 == this) Form6 = nullptr;
 }
 
+db::Dataset& TForm6::Kanal() const { return DataModule5->ADS_kanal; }
+
+// ---------------------------------------------------------------- layout
+
+void TForm6::BuildControls() {
+  Image1 = new QLabel(QStringLiteral("MERVAL PRİNT"), this);
+  Image1->setObjectName("Image1");
+  Image1->setGeometry(0, 0, 1096, 166);
+  Image1->setAlignment(Qt::AlignCenter);
+  Image1->setStyleSheet(QStringLiteral(
+      "QLabel { color: white; font: bold 40px; background: qlineargradient(x1:0, y1:0, x2:1, "
+      "y2:0, stop:0 #1b2a49, stop:1 #49679c); }"));
+  BuildChannelChoice();
+  BuildChannelInfo();
+  BuildWorkControls();
+  Image2 = new QLabel(QStringLiteral("RAVELT"), this);
+  Image2->setObjectName("Image2");
+  Image2->setGeometry(966, 520, 120, 56);
+  Image2->setAlignment(Qt::AlignCenter);
+  Image2->setStyleSheet(QStringLiteral("QLabel { color: #1b2a49; font: bold italic 22px; }"));
+  renkpaneli = new QWidget(this);
+  renkpaneli->setObjectName("renkpaneli");
+  renkpaneli->setGeometry(0, 587, 1096, 6);
+  renkpaneli->setAutoFillBackground(true);
+  QPalette white = renkpaneli->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  renkpaneli->setPalette(white);
+}
+
+void TForm6::BuildChannelChoice() {
+  GroupBox5 = new QGroupBox(QStringLiteral("Kanal ve Paket Seçimi"), this);
+  GroupBox5->setObjectName("GroupBox5");
+  GroupBox5->setGeometry(10, 176, 520, 140);
+  pakettool = new QToolBar(GroupBox5);
+  pakettool->setObjectName("pakettool");
+  pakettool->setGeometry(10, 26, 500, 40);
+  btnnormal = KindButton(QStringLiteral("  NORMAL BASKILAR    "), "btnnormal", pakettool);
+  btnpaket = KindButton(QStringLiteral("   PAKET BASKILAR    "), "btnpaket", pakettool);
+  btnsheet = KindButton(QStringLiteral("   SHEET BASKILAR   "), "btnsheet", pakettool);
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  for (QToolButton* b : {btnnormal, btnpaket, btnsheet}) {
+    group->addButton(b);
+    pakettool->addWidget(b);
+  }
+  btnnormal->setChecked(true);
+  connect(btnnormal, &QToolButton::clicked, this, &TForm6::btnnormalClick);
+  connect(btnpaket, &QToolButton::clicked, this, &TForm6::btnpaketClick);
+  connect(btnsheet, &QToolButton::clicked, this, &TForm6::btnsheetClick);
+
+  ComboBox1 = new QComboBox(GroupBox5);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->setGeometry(10, 80, 500, 40);
+  ComboBox1->setEditable(true);
+  ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox1->lineEdit()->setMaxLength(255);
+  QFont tahoma(QStringLiteral("Tahoma"));
+  tahoma.setPixelSize(20);
+  ComboBox1->setFont(tahoma);
+  // Only the operator's changes: a choice from the list or typing.
+  connect(ComboBox1, &QComboBox::activated, this, &TForm6::ComboBox1Change);
+  connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, &TForm6::ComboBox1Change);
+}
+
+void TForm6::BuildChannelInfo() {
+  GroupBox1 = new QGroupBox(QStringLiteral("Kanal Bilgileri"), this);
+  GroupBox1->setObjectName("GroupBox1");
+  GroupBox1->setGeometry(540, 176, 400, 250);
+  Label2 = InfoLabel(QStringLiteral("Yazıcı            :"), "Label2", GroupBox1);
+  Label4 = InfoLabel(QStringLiteral("Kağıt Ebadı   :"), "Label4", GroupBox1);
+  Label1 = InfoLabel(QStringLiteral("Baskı Ebadı   :"), "Label1", GroupBox1);
+  Label3 = InfoLabel(QStringLiteral("Paket            :"), "Label3", GroupBox1);
+  int y = 26;
+  for (QLabel* label : {Label2, Label4, Label1, Label3}) {
+    label->setGeometry(12, y, 380, 24);
+    y += 28;
+  }
+  ImageEnVect2 = new PictureView(GroupBox1);
+  ImageEnVect2->setObjectName("ImageEnVect2");
+  ImageEnVect2->setGeometry(12, 144, 202, 91);
+  ImageEnVect2->SetBackground(QColor(48, 48, 48));
+}
+
+void TForm6::BuildWorkControls() {
+  Baskimodu = new RadioGroup(
+      QString(),
+      {QStringLiteral("Kağıdı Doldur (..full..)"), QStringLiteral("Kağıda Sığdır (..fit..)")}, 2,
+      this);
+  Baskimodu->setObjectName("Baskimodu");
+  Baskimodu->setGeometry(10, 326, 520, 56);
+  Baskimodu->SetItemIndex(0);
+  otomatikbaski = new QCheckBox(QStringLiteral("Otomatik Baskı Yap"), this);
+  otomatikbaski->setObjectName("otomatikbaski");
+  otomatikbaski->setGeometry(14, 390, 250, 26);
+
+  AdvGroupBox1 = new QGroupBox(QStringLiteral("ÇERÇEVELİ BASKI"), this);
+  AdvGroupBox1->setObjectName("AdvGroupBox1");
+  AdvGroupBox1->setGeometry(950, 176, 136, 170);
+  AdvGroupBox1->setCheckable(true);
+  AdvGroupBox1->setChecked(false);
+  Image3 = new QLabel(AdvGroupBox1);
+  Image3->setObjectName("Image3");
+  Image3->setGeometry(7, 28, 122, 97);
+  Image3->setAlignment(Qt::AlignCenter);
+  Image3->hide();
+  sBitBtn3 = new QPushButton(QStringLiteral("ÇERÇEVE SEÇ"), AdvGroupBox1);
+  sBitBtn3->setObjectName("sBitBtn3");
+  sBitBtn3->setGeometry(7, 132, 122, 30);
+
+  sBitBtn1 =
+      BigButton(QStringLiteral("BASKIYA GEÇ"), "sBitBtn1", QStyle::SP_DialogApplyButton, this);
+  sBitBtn1->setGeometry(540, 440, 200, 130);
+  sBitBtn2 = BigButton(QStringLiteral("BİOMETRİK BASKI"), "sBitBtn2",
+                       QStyle::SP_FileDialogContentsView, this);
+  sBitBtn2->setGeometry(750, 440, 200, 130);
+  Button2 = new QPushButton(QStringLiteral("AYARLAR"), this);
+  Button2->setObjectName("Button2");
+  Button2->setGeometry(10, 530, 150, 40);
+  connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
+
+  fotolist = new QListWidget(this);
+  fotolist->setObjectName("fotolist");
+  fotolist->hide();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
 void TForm6::FormCreate() {
   platform::EnterProgramFolder();
   ReadComputerName();
   LoadStationSettings();
+}
+
+void TForm6::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  try {
+    FormShow();
+  } catch (...) {
+    platform::ShowCurrentException(this);
+  }
+}
+
+void TForm6::FormShow() {
+  ComboBox1->clear();
+  db::Dataset& k = Kanal();
+  // Printer indexes against the printers installed now.
+  k.First();
+  while (!k.Eof()) {
+    k.Edit();
+    k.FieldByName("printerid")
+        .SetAsString(QString::number(PrinterIndexOf(k.FieldByName("printeradi").AsString())));
+    k.Post();
+    k.Next();
+  }
+  k.Close();
+  k.Open();
+  FillChannelList();
+  k.Locate("kanalismi", StationState.CurrentChannelName);
+  ShowCurrentChannel();
 }
 
 void TForm6::FormClose() {
@@ -40,4 +282,181 @@ void TForm6::FormClose() {
 void TForm6::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
+}
+
+// ---------------------------------------------------------------- channels
+
+void TForm6::FillChannelList() {
+  QCoreApplication::processEvents();
+  db::Dataset& k = Kanal();
+  k.Close();
+  k.Open();
+  if (k.IsEmpty()) {
+    ComboBox1->clear();
+    ComboBox1->clearEditText();
+    for (QLabel* label : {Label2, Label4, Label1, Label3}) label->clear();
+    sBitBtn1->setEnabled(false);
+    platform::dialogs().showMessage(
+        this,
+        QStringLiteral("Hiç Yazıcı Kanalınız YOK!!! AYARLAR sekmesinden Kanal Ayarlayınız...."));
+    return;
+  }
+  sBitBtn1->setEnabled(true);
+  ComboBox1->clear();
+  for (k.First(); !k.Eof(); k.Next()) {
+    const QString name = k.FieldByName("kanalismi").AsString();
+    ComboBox1->addItem(k.FieldByName("biometrik").AsBoolean() ? QStringLiteral("BİO") + name
+                                                              : name);
+  }
+  ComboBox1->setCurrentIndex(0);
+  k.First();
+  StationState.CurrentChannel.rulo = k.FieldByName("rulo").AsInteger();
+  StationState.CurrentChannel.kesimboyu = k.FieldByName("kesimboyu").AsInteger();
+}
+
+void TForm6::OpenKind(int kind) {
+  db::Dataset& k = Kanal();
+  k.Close();
+  k.SetCommandText(kKindQuery);
+  k.setParam(QStringLiteral("paketsec"), kind);
+  k.Open();
+}
+
+void TForm6::PressKindButton(int kind) {
+  QToolButton* buttons[] = {btnnormal, btnpaket, btnsheet};
+  if (kind >= 0 && kind < 3) buttons[kind]->setChecked(true);
+  pakettool->repaint();
+}
+
+void TForm6::ShowCurrentChannel() {
+  TStationState& s = StationState;
+  if (s.CurrentChannelName.isEmpty()) {
+    ImageEnVect2->Clear();
+    return;
+  }
+  ComboBox1->clear();
+  ComboBox1->clearEditText();
+  db::Dataset& k = Kanal();
+  s.Kind = TChannelKind(k.FieldByName("paket").AsInteger());
+  OpenKind(int(s.Kind));
+  for (k.First(); !k.Eof(); k.Next()) ComboBox1->addItem(k.FieldByName("kanalismi").AsString());
+  PressKindButton(int(s.Kind));
+  k.First();
+  k.Locate("kanalismi", s.CurrentChannelName);
+  // With no channel of the kind (an empty table) there is nothing to show.
+  if (k.IsEmpty()) {
+    ImageEnVect2->Clear();
+    return;
+  }
+  ComboBox1->setCurrentIndex(
+      ComboBox1->findText(s.CurrentChannelName, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  LoadChannelLayout();
+  const TChannelLayout& c = s.CurrentChannel;
+  LayoutValues v{c.rulo,  c.kesimboyu, c.baskieni, c.baskiboyu, c.stepX,
+                 c.stepY, c.boslukX,   c.boslukY,  c.solbosluk, c.ustbosluk};
+  ImageEnVect2->SetPicture(LayoutPreview(v, btnsheet->isChecked()).Q());
+  const QColor tone = platform::StringToColor(k.FieldByName("kanalrenk").AsString());
+  SetTone(sBitBtn1, tone);
+  SetTone(sBitBtn2, tone);
+  const bool biometric = k.FieldByName("biometrik").AsBoolean();
+  sBitBtn2->setEnabled(biometric);
+  if (!biometric) SetTone(sBitBtn2, Qt::transparent);
+  if (k.FieldByName("paket").AsInteger() == 0) {
+    AdvGroupBox1->setEnabled(true);
+    AdvGroupBox1->setChecked(false);
+  } else {
+    AdvGroupBox1->setEnabled(false);
+  }
+  if (!s.FramePath.isEmpty() && QFileInfo(s.FramePath).isFile()) {
+    QPixmap frame(s.FramePath);
+    Image3->setPixmap(frame.scaled(Image3->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  ShowChannelInfo();
+}
+
+void TForm6::LoadChannelLayout() {
+  db::Dataset& k = Kanal();
+  TChannelLayout& c = StationState.CurrentChannel;
+  auto value = [&k](const char* column) { return k.FieldByName(column).AsInteger(); };
+  c.baskieni = value("baskieni");
+  c.baskiboyu = value("baskiboyu");
+  c.rulo = value("rulo");
+  c.kesimboyu = value("kesimboyu");
+  c.stepX = value("stepX");
+  c.stepY = value("stepY");
+  c.boslukX = value("boslukX");
+  c.boslukY = value("boslukY");
+  c.solbosluk = value("solbosluk");
+  c.ustbosluk = value("ustbosluk");
+  c.index = k.FieldByName("index").AsBoolean();
+}
+
+void TForm6::ShowChannelInfo() {
+  LoadChannelLayout();
+  TStationState& s = StationState;
+  s.KindText = KindWords(int(s.Kind), s.KindText);
+  db::Dataset& k = Kanal();
+  const TChannelLayout& c = s.CurrentChannel;
+  ChannelInfoInput in;
+  in.printerName = k.FieldByName("printeradi").AsString();
+  in.kind = int(s.Kind);
+  in.kindText = s.KindText;
+  in.rulo = c.rulo;
+  in.kesimboyu = c.kesimboyu;
+  in.baskieni = c.baskieni;
+  in.baskiboyu = c.baskiboyu;
+  in.stepX = c.stepX;
+  in.stepY = c.stepY;
+  in.index = c.index;
+  const ChannelInfoTexts t = ChannelInfo(in);
+  Label2->setText(t.printer);
+  Label4->setText(t.paper);
+  Label1->setText(t.printSize);
+  Label3->setText(t.package);
+  QPalette strip = renkpaneli->palette();
+  strip.setColor(QPalette::Window, platform::StringToColor(k.FieldByName("kanalrenk").AsString()));
+  renkpaneli->setPalette(strip);
+}
+
+void TForm6::KindClicked(int kind) {
+  StationState.Kind = TChannelKind(kind);
+  OpenKind(kind);
+  db::Dataset& k = Kanal();
+  k.First();
+  if (!k.IsEmpty()) {
+    StationState.CurrentChannelName = k.FieldByName("kanalismi").AsString();
+    ShowCurrentChannel();
+    ComboBox1->setCurrentIndex(0);
+  } else {
+    ComboBox1->clear();
+    ComboBox1->clearEditText();
+    PressKindButton(kind);
+  }
+  if (!ComboBox1->currentText().isEmpty()) {
+    sBitBtn1->setEnabled(true);
+  } else {
+    sBitBtn1->setEnabled(false);
+    sBitBtn2->setEnabled(false);
+  }
+}
+
+void TForm6::btnnormalClick() { KindClicked(0); }
+void TForm6::btnpaketClick() { KindClicked(1); }
+void TForm6::btnsheetClick() { KindClicked(2); }
+
+void TForm6::ComboBox1Change() {
+  ImageEnVect2->Clear();
+  const QString name = ComboBox1->currentText();
+  if (name.isEmpty()) return;
+  StationState.CurrentChannelName = name;
+  ShowCurrentChannel();
+  Kanal().Locate("kanalismi", StationState.CurrentChannelName);
+}
+
+void TForm6::Button2Click() {
+  Form8.Open(this);
+  db::Dataset& k = Kanal();
+  k.Close();
+  k.SetCommandText(kAllQuery);
+  k.Open();
 }

@@ -2,10 +2,29 @@
 
 #include <QWidget>
 
+class QCheckBox;
 class QCloseEvent;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QShowEvent;
+class QToolBar;
+class QToolButton;
+
+namespace db {
+class Dataset;
+}
+
+namespace station {
+class PictureView;
+class RadioGroup;
+}  // namespace station
 
 // The main window: lives for the whole run; closing it saves the settings
-// and ends the program.
+// and ends the program. Here the operator picks a print kind and a channel,
+// sees the channel's printer, paper, print size and layout, and starts work.
 class TForm6 : public QWidget {
   Q_OBJECT
 
@@ -13,15 +32,75 @@ class TForm6 : public QWidget {
   explicit TForm6(QWidget* parent = nullptr);
   ~TForm6() override;
 
+  // Decoration.
+  QLabel* Image1;  // banner
+  QLabel* Image2;  // logo
+
+  // Kind and channel choice.
+  QGroupBox* GroupBox5;
+  QToolBar* pakettool;
+  QToolButton* btnnormal;
+  QToolButton* btnpaket;
+  QToolButton* btnsheet;
+  QComboBox* ComboBox1;
+
+  // Channel information.
+  QGroupBox* GroupBox1;
+  QLabel* Label2;
+  QLabel* Label4;
+  QLabel* Label1;
+  QLabel* Label3;
+  station::PictureView* ImageEnVect2;
+  QWidget* renkpaneli;
+
+  // Read by the photo-print windows.
+  QListWidget* fotolist;
+  station::RadioGroup* Baskimodu;
+  QCheckBox* otomatikbaski;
+  QGroupBox* AdvGroupBox1;  // its title check box switches framed printing
+  QLabel* Image3;           // the frame picture
+  QPushButton* sBitBtn3;    // "ÇERÇEVE SEÇ"
+
+  // Starting work.
+  QToolButton* sBitBtn1;  // "BASKIYA GEÇ"
+  QToolButton* sBitBtn2;  // "BİOMETRİK BASKI"
+  QPushButton* Button2;   // "AYARLAR"
+
+  // Channel routines, also used by the channel editor when it closes.
+  void FillChannelList();
+  void ShowCurrentChannel();
+  void LoadChannelLayout();
+  void ShowChannelInfo();
+
  public slots:
   // Creation handler, run by the constructor: makes the program folder the
   // current directory and reads this computer's settings. An error here is
   // shown in the error box and start-up goes on.
   void FormCreate();
+  // Shown once at start: printer indexes, channel list, remembered channel.
+  void FormShow();
   // Close handler: saves the settings. A save that fails is shown and the
   // window closes all the same, so the program can always be ended.
   void FormClose();
+  void btnnormalClick();
+  void btnpaketClick();
+  void btnsheetClick();
+  void ComboBox1Change();
+  void Button2Click();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildChannelChoice();
+  void BuildChannelInfo();
+  void BuildWorkControls();
+  void KindClicked(int kind);
+  void PressKindButton(int kind);
+  void OpenKind(int kind);
+  db::Dataset& Kanal() const;
+
+  bool shown_ = false;
 };

@@ -250,10 +250,11 @@ QWidget* TForm8::BuildSizesSheet() {
   solbosluk = spin("solbosluk", 0, 30);
   ustbosluk = spin("ustbosluk", 0, 30);
   const std::pair<const char*, QWidget*> cells[] = {
-      {"Baskı Eni", baskieni},    {"Baskı Boyu", baskiboyu},  {"Rulo eni (mm)", rulo},
-      {"Kesim Boyu (mm)", kesimboyu}, {"Çoğalt X", stepX},    {"Çoğalt Y", stepY},
-      {"Ara X", boslukX},         {"Ara Y", boslukY},         {"Sol Boş", solbosluk},
-      {"Üst Boş", ustbosluk}};
+      {"Baskı Eni", baskieni}, {"Baskı Boyu", baskiboyu},
+      {"Rulo eni (mm)", rulo}, {"Kesim Boyu (mm)", kesimboyu},
+      {"Çoğalt X", stepX},     {"Çoğalt Y", stepY},
+      {"Ara X", boslukX},      {"Ara Y", boslukY},
+      {"Sol Boş", solbosluk},  {"Üst Boş", ustbosluk}};
   for (int i = 0; i < 10; ++i) {
     fields->addWidget(Labelled(QString::fromUtf8(cells[i].first), cells[i].second, sheet), i / 5,
                       i % 5);
@@ -262,15 +263,15 @@ QWidget* TForm8::BuildSizesSheet() {
   upper->addLayout(fields);
 
   auto* kind = new QVBoxLayout;
-  RadioGroup1 = new RadioGroup(
-      QString(), {QStringLiteral("Normal Baskı"), QStringLiteral("Paket Baskı"),
-                  QStringLiteral("Sheet Baskı")},
-      3, sheet);
+  RadioGroup1 = new RadioGroup(QString(),
+                               {QStringLiteral("Normal Baskı"), QStringLiteral("Paket Baskı"),
+                                QStringLiteral("Sheet Baskı")},
+                               3, sheet);
   RadioGroup1->setObjectName("RadioGroup1");
   Checkbio = new QCheckBox(QStringLiteral(" Biometrik için kullan"), sheet);
   Checkbio->setObjectName("Checkbio");
-  Checkindex = new QCheckBox(
-      QStringLiteral(" İndeksli / Dosya Numarasını Fotoğrafın altına  yazar"), sheet);
+  Checkindex =
+      new QCheckBox(QStringLiteral(" İndeksli / Dosya Numarasını Fotoğrafın altına  yazar"), sheet);
   Checkindex->setObjectName("Checkindex");
   kind->addWidget(RadioGroup1);
   kind->addWidget(Checkbio);
@@ -376,9 +377,9 @@ void TForm8::WireHandlers() {
   connect(renkvalue, &QLineEdit::textEdited, this, &TForm8::renkvalueChange);
   connect(kontrastvalue, &QLineEdit::textEdited, this, &TForm8::kontrastvalueChange);
   connect(Checkfull, &QCheckBox::clicked, this, &TForm8::CheckfullClick);
-  for (QObject* o : {static_cast<QObject*>(trak1), static_cast<QObject*>(trak2),
-                     static_cast<QObject*>(trak3), static_cast<QObject*>(renkvalue),
-                     static_cast<QObject*>(kontrastvalue)}) {
+  for (QObject* o :
+       {static_cast<QObject*>(trak1), static_cast<QObject*>(trak2), static_cast<QObject*>(trak3),
+        static_cast<QObject*>(renkvalue), static_cast<QObject*>(kontrastvalue)}) {
     o->installEventFilter(this);
   }
   connect(cxGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -843,8 +844,8 @@ void TForm8::DrawLayoutPreview() {
     if (rulo->text().isEmpty()) rulo->setText("152");
     if (kesimboyu->text().isEmpty()) kesimboyu->setText("100");
     const std::pair<SpinEdit*, const char*> defaults[] = {
-        {baskieni, "1"}, {baskiboyu, "1"},  {stepX, "1"},     {stepY, "1"},
-        {boslukX, "0"},  {boslukY, "0"},    {solbosluk, "0"}, {ustbosluk, "0"}};
+        {baskieni, "1"}, {baskiboyu, "1"}, {stepX, "1"},     {stepY, "1"},
+        {boslukX, "0"},  {boslukY, "0"},   {solbosluk, "0"}, {ustbosluk, "0"}};
     for (auto [field, text] : defaults) {
       if (field->Text().isEmpty()) field->SetText(text);
     }

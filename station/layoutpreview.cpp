@@ -56,7 +56,8 @@ imaging::Image LayoutPreview(const LayoutValues& v, bool numbers) {
   const std::vector<PrintPosition> positions = LayoutPositions(v);
   if (!positions.empty() && positions.front().width > 0 && positions.front().height > 0) {
     const PrintPosition& first = positions.front();
-    const imaging::Image print = Picture(kPrintFile, first.width, first.height, qRgb(160, 160, 160));
+    const imaging::Image print =
+        Picture(kPrintFile, first.width, first.height, qRgb(160, 160, 160));
     imaging::TextStyle style;
     style.family = QStringLiteral("arial");
     style.pixel_height = kNumberPixelHeight;

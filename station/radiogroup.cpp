@@ -5,8 +5,7 @@
 
 namespace station {
 
-RadioGroup::RadioGroup(const QString& title, const QStringList& items, int columns,
-                       QWidget* parent)
+RadioGroup::RadioGroup(const QString& title, const QStringList& items, int columns, QWidget* parent)
     : QGroupBox(title, parent) {
   auto* layout = new QGridLayout(this);
   for (int i = 0; i < items.size(); ++i) {
