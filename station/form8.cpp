@@ -7,16 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "db/dataset.h"
 #include "platform/application.h"
@@ -70,7 +73,9 @@ QSlider* Slider(const char* name, int minimum, int maximum, QWidget* parent) {
 
 }  // namespace
 
-TForm8::TForm8(QWidget* parent) : QWidget(parent, Qt::Window) {
+TForm8::TForm8(QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      QXPrinterSetupDialog1(printsetup::CreateQXPrinterSetupDialog1(this)) {
   setObjectName("Form8");
   setWindowTitle(QStringLiteral("AYARLAR"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -782,13 +787,13 @@ void TForm8::sButton5Click() {
 // ---------------------------------------------------------------- printer
 
 void TForm8::btnysClick() {
-  if (!QXPrinterSetupDialog1.Execute()) return;
+  if (!QXPrinterSetupDialog1->Execute()) return;
   QCoreApplication::processEvents();
-  const auto values = QXPrinterSetupDialog1.ThisPrinterValues();
-  pid->setText(QString::number(PrinterIndexOf(values.PrinterName)));
-  yaziciadi->setText(values.PrinterName);
-  rulo->setText(QString::number(TenthsToMm(values.PaperWidth)));
-  kesimboyu->setText(QString::number(TenthsToMm(values.PaperLength)));
+  auto& values = QXPrinterSetupDialog1->ThisPrinterValues();
+  pid->setText(QString::number(PrinterIndexOf(values.PrinterName())));
+  yaziciadi->setText(values.PrinterName());
+  rulo->setText(QString::number(TenthsToMm(values.PaperWidth())));
+  kesimboyu->setText(QString::number(TenthsToMm(values.PaperLength())));
 }
 
 bool TForm8::EnsureSetupFolder() {
@@ -806,18 +811,18 @@ void TForm8::LoadChannelSetup(bool atShow) {
   const QString name = TrimChannelName(KanalAdi->text());
   // A stored name that would leave KNL names no setup file: nothing is opened.
   if (!name.isEmpty() && ChannelFileNameProblem(name).isEmpty()) {
-    QXPrinterSetupDialog1.SetupFileName = ChannelSetupFile(name);
-    QXPrinterSetupDialog1.LoadSetup();
+    QXPrinterSetupDialog1->SetSetupFileName(ChannelSetupFile(name));
+    QXPrinterSetupDialog1->LoadSetup();
   }
-  if (!atShow) yaziciadi->setText(QXPrinterSetupDialog1.ThisPrinterValues().PrinterName);
+  if (!atShow) yaziciadi->setText(QXPrinterSetupDialog1->ThisPrinterValues().PrinterName());
 }
 
 // The setup file is replaced in one step (a temporary file renamed over it),
 // so a failed save leaves the previous file as it was.
 void TForm8::SaveChannelSetup(const QString& storedName) {
   if (!EnsureSetupFolder()) setWindowTitle(QStringLiteral("Klasör Oluşturulamadı"));
-  QXPrinterSetupDialog1.SetupFileName = ChannelSetupFile(storedName);
-  QXPrinterSetupDialog1.SaveSetup();
+  QXPrinterSetupDialog1->SetSetupFileName(ChannelSetupFile(storedName));
+  QXPrinterSetupDialog1->SaveSetup();
 }
 
 // ---------------------------------------------------------------- previews
@@ -850,7 +855,7 @@ void TForm8::DrawLayoutPreview() {
       if (field->Text().isEmpty()) field->SetText(text);
     }
   }
-  ImageEnVect2->SetPicture(LayoutPreview(FieldLayout(), false));
+  ImageEnVect2->SetPicture(LayoutPreview(FieldLayout(), false).Q());
   ImageEnVect2->Fit();
 }
 

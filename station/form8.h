@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "printsetup/printersetupdialog.h"
+#include "printsetup/qxprintersetupdialog.h"
 #include "station/layoutpreview.h"
 
 class QCheckBox;
@@ -101,7 +101,7 @@ class TForm8 : public QWidget {
   QLineEdit* kontrastvalue;
   QCheckBox* Checkfull;
 
-  TQXPrinterSetupDialog QXPrinterSetupDialog1;
+  std::unique_ptr<printsetup::TQXPrinterSetupDialog> QXPrinterSetupDialog1;
 
   // The layout values of the size fields as whole numbers; raises
   // platform::ConvertError for a text that is not one.

@@ -1,0 +1,61 @@
+#pragma once
+
+// A station in a temporary program folder for the window tests: a fresh
+// data.mdb with the given channels, the shipped pictures made small, a
+// settings file of its own, the main window and the data module, and
+// scripted dialogs.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+class TForm6;
+class TForm8;
+
+namespace stationtest {
+
+// One kanal row: column name to value; unnamed columns keep their defaults.
+using Row = QVariantMap;
+
+// A sensible channel of the given name and kind on the RaveltPDF queue.
+Row Channel(const QString& name, int kind, const QString& colour = "clRed");
+
+// The rows of kanal as stored, in Kimlik order.
+std::vector<Row> StoredChannels(const QString& folder);
+
+// Clicks a control found by its object name below the window.
+void Click(QWidget* window, const char* name);
+
+class StationWindows : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Makes the database with rows, then the main window and the data module.
+  void Start(const std::vector<Row>& rows, const QString& rememberedChannel = QString());
+  // Shows the main window (its show handler runs).
+  void ShowMain();
+  // Opens the channel editor through "AYARLAR".
+  TForm8* OpenEditor();
+
+  template <class T>
+  T* Find(QWidget* window, const char* name) {
+    T* control = window->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+  }
+  QString File(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
+
+  QTemporaryDir folder;
+  QString previousDir;
+  platform::ScriptedDialogs dialogs;
+  TForm6* main = nullptr;
+};
+
+}  // namespace stationtest
