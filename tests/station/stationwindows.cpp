@@ -57,14 +57,18 @@ void MakePictures() {
 }  // namespace
 
 Row Channel(const QString& name, int kind, const QString& colour) {
-  return Row{{"kanalismi", name},   {"printeradi", "RaveltPDF"}, {"printerid", "0"},
-             {"kanalrenk", colour}, {"aciklama", "0"},           {"sharp", 3},
-             {"hue", 10},           {"sat", -5},                 {"rulo", 152},
-             {"kesimboyu", 1000},   {"baskieni", 100},           {"baskiboyu", 150},
-             {"pwidth", 1000},      {"pheight", 1500},           {"stepX", 2},
-             {"stepY", 1},          {"boslukX", 2},              {"boslukY", 0},
-             {"solbosluk", 1},      {"ustbosluk", 1},            {"paket", kind},
-             {"biometrik", false},  {"index", false}};
+  return Row{{"kanalismi", name}, {"printeradi", "RaveltPDF"},
+             {"printerid", "0"},  {"kanalrenk", colour},
+             {"aciklama", "0"},   {"sharp", 3},
+             {"hue", 10},         {"sat", -5},
+             {"rulo", 152},       {"kesimboyu", 1000},
+             {"baskieni", 100},   {"baskiboyu", 150},
+             {"pwidth", 1000},    {"pheight", 1500},
+             {"stepX", 2},        {"stepY", 1},
+             {"boslukX", 2},      {"boslukY", 0},
+             {"solbosluk", 1},    {"ustbosluk", 1},
+             {"paket", kind},     {"biometrik", false},
+             {"index", false}};
 }
 
 std::vector<Row> StoredChannels(const QString& folder) {

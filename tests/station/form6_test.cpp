@@ -1,0 +1,135 @@
+#include "station/form6.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "station/pictureview.h"
+#include "station/stationstate.h"
+#include "station/unit5.h"
+#include "station/windowrefs.h"
+#include "stationwindows.h"
+
+using namespace stationtest;
+
+namespace {
+
+class MainWindow : public StationWindows {
+ protected:
+  QStringList Entries() const {
+    QStringList names;
+    for (int i = 0; i < main->ComboBox1->count(); ++i) names << main->ComboBox1->itemText(i);
+    return names;
+  }
+};
+
+TEST_F(MainWindow, ShowRefreshesPrinterIndexesAndShowsTheRememberedChannel) {
+  Row gone = Channel("Eski", 0);
+  gone["printeradi"] = "Kaldırılmış Yazıcı";
+  Row roll = Channel("Paket 6", 1, "clLime");
+  roll["printeradi"] = "raveltpdf-roll";
+  roll["printerid"] = "7";
+  roll["biometrik"] = true;
+  roll["stepX"] = 3;
+  roll["stepY"] = 2;
+  Start({gone, roll, Channel("Paket 2", 1)}, "Paket 6");
+  EXPECT_EQ(main->windowTitle(), "MERVAL PRİNT");
+  EXPECT_EQ(main->size(), QSize(1096, 593));
+  ShowMain();
+
+  const auto rows = StoredChannels(folder.path());
+  EXPECT_EQ(rows[0]["printerid"].toString(), "-1");
+  EXPECT_EQ(rows[1]["printerid"].toString(), "1");  // RaveltPDF, RaveltPDF-Roll
+  EXPECT_EQ(rows[2]["printerid"].toString(), "0");
+
+  EXPECT_TRUE(main->btnpaket->isChecked());
+  EXPECT_FALSE(main->btnnormal->isChecked());
+  EXPECT_EQ(Entries(), (QStringList{"Paket 6", "Paket 2"}));
+  EXPECT_EQ(main->ComboBox1->currentText(), "Paket 6");
+  EXPECT_EQ(main->Label2->text(), "Yazıcı       : raveltpdf-roll");
+  EXPECT_EQ(main->Label4->text(), "Kağıt Ölçüsü : 152 mm X 1000 mm");
+  EXPECT_EQ(main->Label1->text(), "Baski Ebadı  : 100 x 150");
+  EXPECT_EQ(main->Label3->text(), "Paket        : 6adetli Paket Baskı");
+  EXPECT_EQ(main->renkpaneli->palette().color(QPalette::Window), QColor(0, 255, 0));
+  EXPECT_EQ(main->sBitBtn1->property("tone").value<QColor>(), QColor(0, 255, 0));
+  EXPECT_TRUE(main->sBitBtn2->isEnabled());
+  EXPECT_FALSE(main->AdvGroupBox1->isEnabled());
+  EXPECT_EQ(main->ImageEnVect2->Picture().size(), QSize(1000, 152));
+  EXPECT_EQ(StationState.CurrentChannel.stepX, 3);
+  EXPECT_EQ(StationState.KindText, "Paket Baskı");
+}
+
+TEST_F(MainWindow, FirstStartListsEveryChannelWithTheBiometricMark) {
+  Row bio = Channel("Bio - Vesikalık", 1);
+  bio["biometrik"] = true;
+  Start({Channel("Normal", 0), bio});
+  ShowMain();
+  EXPECT_EQ(Entries(), (QStringList{"Normal", "BİOBio - Vesikalık"}));
+  EXPECT_EQ(main->ComboBox1->currentText(), "Normal");
+  EXPECT_TRUE(main->ImageEnVect2->IsEmpty());
+  EXPECT_EQ(main->Label3->text(), "Paket            :");
+  EXPECT_TRUE(main->sBitBtn1->isEnabled());
+}
+
+TEST_F(MainWindow, EmptyTableReportsThatThereIsNoChannel) {
+  Start({}, "Silinmiş");
+  ShowMain();
+  EXPECT_EQ(dialogs.messages.value(0),
+            "Hiç Yazıcı Kanalınız YOK!!! AYARLAR sekmesinden Kanal Ayarlayınız....");
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+  EXPECT_FALSE(main->sBitBtn1->isEnabled());
+  EXPECT_EQ(main->ComboBox1->count(), 0);
+  EXPECT_EQ(main->Label2->text(), "");
+}
+
+TEST_F(MainWindow, KindButtonsListTheirChannels) {
+  Row sheet = Channel("Sheet 4x5", 2, "clYellow");
+  sheet["stepX"] = 4;
+  sheet["stepY"] = 5;
+  sheet["index"] = true;
+  Start({Channel("Normal A", 0), Channel("Normal B", 0), sheet}, "Normal B");
+  ShowMain();
+  EXPECT_EQ(main->ComboBox1->currentText(), "Normal B");
+  EXPECT_EQ(main->Label3->text(), "Paket        : Normal Baskı");
+  EXPECT_TRUE(main->AdvGroupBox1->isEnabled());
+
+  Click(main, "btnsheet");
+  EXPECT_EQ(StationState.CurrentChannelName, "Sheet 4x5");
+  EXPECT_EQ(Entries(), QStringList{"Sheet 4x5"});
+  EXPECT_EQ(main->Label3->text(), "Paket        : 20adetli Sheet Baskı / İndexli");
+  EXPECT_FALSE(main->AdvGroupBox1->isEnabled());
+
+  // A kind without channels empties the box and keeps the rest on screen.
+  Click(main, "btnpaket");
+  EXPECT_EQ(main->ComboBox1->count(), 0);
+  EXPECT_EQ(main->ComboBox1->currentText(), "");
+  EXPECT_FALSE(main->sBitBtn1->isEnabled());
+  EXPECT_FALSE(main->sBitBtn2->isEnabled());
+  EXPECT_EQ(main->Label3->text(), "Paket        : 20adetli Sheet Baskı / İndexli");
+  EXPECT_FALSE(main->ImageEnVect2->IsEmpty());
+  EXPECT_EQ(StationState.CurrentChannelName, "Sheet 4x5");
+
+  // A normal channel clears the frame check box every time.
+  Click(main, "btnnormal");
+  main->AdvGroupBox1->setChecked(true);
+  Click(main, "btnnormal");
+  EXPECT_TRUE(main->AdvGroupBox1->isEnabled());
+  EXPECT_FALSE(main->AdvGroupBox1->isChecked());
+  EXPECT_EQ(main->ComboBox1->currentText(), "Normal A");
+}
+
+TEST_F(MainWindow, TypedNameThatIsNoChannelShowsTheFirstOfTheKind) {
+  Start({Channel("Normal A", 0, "clRed"), Channel("Normal B", 0, "clBlue")}, "Normal B");
+  ShowMain();
+  main->ComboBox1->setCurrentIndex(1);
+  main->ComboBox1->lineEdit()->setText("Yok");
+  emit main->ComboBox1->lineEdit()->textEdited("Yok");
+  EXPECT_EQ(StationState.CurrentChannelName, "Yok");
+  EXPECT_EQ(main->ComboBox1->currentIndex(), -1);
+  EXPECT_EQ(main->renkpaneli->palette().color(QPalette::Window), QColor(255, 0, 0));
+  EXPECT_EQ(DataModule5->ADS_kanal.FieldByName("kanalismi").AsString(), "Normal A");
+}
+
+}  // namespace

@@ -1,0 +1,385 @@
+#include "station/form8.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableView>
+
+#include "platform/printer/printsetupdialog.h"
+#include "platform/profile.h"
+#include "station/ayarlar.h"
+#include "station/form6.h"
+#include "station/pictureview.h"
+#include "station/radiogroup.h"
+#include "station/spinedit.h"
+#include "station/stationstate.h"
+#include "station/unit5.h"
+#include "station/windowrefs.h"
+#include "stationwindows.h"
+
+using namespace stationtest;
+
+namespace {
+
+class ChannelEditor : public StationWindows {
+ protected:
+  // The print-setup dialog answers with a printer and paper, confirmed.
+  void AnswerPrinter(const QString& printer, int paperWidth, int paperLength) {
+    dialogs.printSetupAnswers.push_back([=](platform::PrintSetupChoice& choice) {
+      if (!choice.SelectPrinter(printer)) return false;
+      choice.SelectPaper(paperWidth, paperLength);
+      return true;
+    });
+  }
+  // "YENİ KAYIT", a name, a printer chosen.
+  void NewChannel(TForm8* e, const QString& name) {
+    Click(e, "sButton2");
+    e->KanalAdi->setText(name);
+    AnswerPrinter("RaveltPDF-Roll", 1525, 1000);
+    Click(e, "btnys");
+  }
+  static QString SetupFile(const QString& name) { return "KNL/" + name + ".cfg"; }
+};
+
+TEST_F(ChannelEditor, NewChannelIsStoredWithItsSetupFile) {
+  Start({Channel("Normal 15x10", 0)}, "Normal 15x10");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  EXPECT_FALSE(main->isEnabled());
+  EXPECT_EQ(e->windowTitle(), "AYARLAR");
+  EXPECT_EQ(e->size(), QSize(1135, 660));
+  EXPECT_EQ(e->EditorMode(), "NORM");
+
+  NewChannel(e, "  Paket 6lı \t");
+  EXPECT_EQ(e->EditorMode(), "YENİ");
+  EXPECT_EQ(e->yaziciadi->text(), "RaveltPDF-Roll");
+  EXPECT_EQ(e->rulo->text(), "152");  // 1525 tenths, half to even
+  EXPECT_EQ(e->kesimboyu->text(), "100");
+  EXPECT_EQ(e->pid->text(), "1");
+  // The preview follows the size fields while a channel is entered.
+  EXPECT_FALSE(e->ImageEnVect2->IsEmpty());
+  EXPECT_EQ(e->ImageEnVect2->Picture().size(), QSize(100, 152));
+  e->RadioGroup1->SetItemIndex(1);
+  e->stepX->setValue(3);
+  e->stepY->setValue(2);
+  Click(e, "sButton3");
+
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+  EXPECT_EQ(e->EditorMode(), "NORM");
+  const auto rows = StoredChannels(folder.path());
+  ASSERT_EQ(rows.size(), 2u);
+  const Row& r = rows[1];
+  EXPECT_EQ(r["kanalismi"].toString(), "Paket 6lı");
+  EXPECT_EQ(r["printeradi"].toString(), "RaveltPDF-Roll");
+  EXPECT_EQ(r["printerid"].toString(), "1");
+  EXPECT_EQ(r["kanalrenk"].toString(), "clBlack");
+  EXPECT_EQ(r["aciklama"].toString(), "0");
+  EXPECT_EQ(r["sharp"].toInt(), 0);
+  EXPECT_EQ(r["hue"].toInt(), 0);
+  EXPECT_EQ(r["sat"].toInt(), 0);
+  EXPECT_EQ(r["baskieni"].toInt(), 152);
+  EXPECT_EQ(r["baskiboyu"].toInt(), 102);
+  EXPECT_EQ(r["pwidth"].toInt(), 1520);
+  EXPECT_EQ(r["pheight"].toInt(), 1020);
+  EXPECT_EQ(r["rulo"].toInt(), 152);
+  EXPECT_EQ(r["stepX"].toInt(), 3);
+  EXPECT_EQ(r["paket"].toInt(), 1);
+  EXPECT_TRUE(QFile::exists(File(SetupFile("Paket 6lı"))));
+}
+
+TEST_F(ChannelEditor, RollWidthFromThePrintersPaper) {
+  Start({Channel("A", 0)}, "A");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  Click(e, "sButton1");
+  for (auto [tenths, mm] : {std::pair{2100, "210"}, {1525, "152"}, {1535, "154"}}) {
+    AnswerPrinter("RaveltPDF", tenths, 1480);
+    Click(e, "btnys");
+    EXPECT_EQ(e->rulo->text(), mm) << tenths;
+    EXPECT_EQ(e->kesimboyu->text(), "148");
+  }
+  // A cancelled dialog changes nothing.
+  Click(e, "btnys");
+  EXPECT_EQ(e->rulo->text(), "154");
+}
+
+TEST_F(ChannelEditor, SaveRefusals) {
+  Start({Channel("Çocuk Özel", 1)}, "Çocuk Özel");
+  ShowMain();
+  TForm8* e = OpenEditor();
+
+  Click(e, "sButton2");
+  e->KanalAdi->setText("   ");
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.messages.value(0), "Lütfen Kanal Adı Giriniz.");
+
+  e->KanalAdi->setText("Yeni");
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.messages.value(1), "Lütfen Yazıcı Seçiniz ve ayarlarını giriniz.");
+
+  // A duplicate in any letter case (Turkish letters too) and of any kind.
+  AnswerPrinter("RaveltPDF", 2100, 1480);
+  Click(e, "btnys");
+  e->KanalAdi->setText(" ÇOCUK özel ");
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.messages.value(2), "Aynı Kanaldan var... Lüften Adı Değiştiriniz.");
+  EXPECT_EQ(e->EditorMode(), "YENİ");
+
+  // A name that would leave KNL as a file name.
+  for (const char* bad : {"../dışarı", "a/b", "a\\b", "x\x01y"}) {
+    e->KanalAdi->setText(QString::fromUtf8(bad));
+    Click(e, "sButton3");
+    EXPECT_TRUE(dialogs.messages.last().startsWith("Kanal adında")) << bad;
+  }
+  // A size field that is no whole number stores nothing of the row.
+  e->KanalAdi->setText("Yeni");
+  e->boslukX->SetText("");
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.errors.size(), 1);
+  EXPECT_EQ(e->EditorMode(), "YENİ");
+  EXPECT_EQ(StoredChannels(folder.path()).size(), 1u);
+  EXPECT_FALSE(QFile::exists(File(SetupFile("Yeni"))));
+  EXPECT_EQ(QDir(File("KNL")).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(ChannelEditor, BiometricChannelUsesThePrefixedNameForRowAndFile) {
+  Start({Channel("Normal", 0), Channel("Bio - X", 1)}, "Normal");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  NewChannel(e, "Kare");
+  e->RadioGroup1->SetItemIndex(1);
+  e->Checkbio->click();
+  EXPECT_TRUE(e->Checkbio->isChecked());
+  Click(e, "sButton3");
+  ASSERT_EQ(StoredChannels(folder.path()).size(), 3u);
+  EXPECT_EQ(StoredChannels(folder.path())[2]["kanalismi"].toString(), "Bio - Kare");
+  EXPECT_TRUE(StoredChannels(folder.path())[2]["biometrik"].toBool());
+  EXPECT_TRUE(QFile::exists(File(SetupFile("Bio - Kare"))));
+
+  // A typed name whose prefixed form is taken would make two equal names.
+  NewChannel(e, "x");
+  e->RadioGroup1->SetItemIndex(1);
+  e->Checkbio->click();
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.messages.value(0), "Aynı Kanaldan var... Lüften Adı Değiştiriniz.");
+  Click(e, "sButton4");
+
+  // Reopening the editor on the channel loads that file: its printer shows.
+  e->close();
+  QApplication::processEvents();
+  e = OpenEditor();
+  ASSERT_TRUE(DataModule5->ADS_kanal.Locate("kanalismi", "Bio - Kare"));
+  EXPECT_EQ(e->KanalAdi->text(), "Bio - Kare");
+  EXPECT_EQ(e->yaziciadi->text(), "RaveltPDF-Roll");
+}
+
+TEST_F(ChannelEditor, EditKeepsOrRefusesTheName) {
+  Start({Channel("Normal", 0), Channel("Paket", 1)}, "Normal");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  ASSERT_EQ(e->KanalAdi->text(), "Normal");
+  Click(e, "sButton1");
+  EXPECT_EQ(e->EditorMode(), "DÜZENLEME");
+  // The name unchanged: no duplicate check, the row is written.
+  e->baskieni->setValue(60);
+  Click(e, "sButton3");
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_EQ(StoredChannels(folder.path())[0]["baskieni"].toInt(), 60);
+  EXPECT_EQ(StoredChannels(folder.path())[0]["pwidth"].toInt(), 600);
+
+  // Only the letter case changed: the channel's own row counts.
+  Click(e, "sButton1");
+  e->KanalAdi->setText("NORMAL");
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.messages.value(0), "Aynı Kanaldan var... Lüften Adı Değiştiriniz.");
+  EXPECT_EQ(e->EditorMode(), "DÜZENLEME");
+  EXPECT_EQ(StoredChannels(folder.path())[0]["kanalismi"].toString(), "Normal");
+
+  // "İPTAL" shows the stored channel again.
+  Click(e, "sButton4");
+  EXPECT_EQ(e->EditorMode(), "NORM");
+  EXPECT_EQ(e->KanalAdi->text(), "Normal");
+}
+
+TEST_F(ChannelEditor, CopyMakesASecondRowWithItsOwnFile) {
+  Row source = Channel("Sheet", 2, "clBlue");
+  source["index"] = true;
+  source["aciklama"] = "-1";
+  Start({source}, "Sheet");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  Click(e, "sButton9");
+  EXPECT_EQ(e->EditorMode(), "YENİ");
+  EXPECT_EQ(e->KanalAdi->text(), "Sheet-kopya");
+  Click(e, "sButton3");
+  const auto rows = StoredChannels(folder.path());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1]["kanalismi"].toString(), "Sheet-kopya");
+  for (const char* column :
+       {"printeradi", "kanalrenk", "aciklama",  "sharp",     "hue",     "sat",       "rulo",
+        "kesimboyu",  "baskieni",  "baskiboyu", "pwidth",    "pheight", "stepX",     "stepY",
+        "boslukX",    "boslukY",   "solbosluk", "ustbosluk", "paket",   "biometrik", "index"}) {
+    EXPECT_EQ(rows[1][column].toString(), rows[0][column].toString()) << column;
+  }
+  EXPECT_TRUE(QFile::exists(File(SetupFile("Sheet-kopya"))));
+}
+
+TEST_F(ChannelEditor, DeletingTheLastChannelResetsTheFields) {
+  Start({Channel("Tek", 0)}, "Tek");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  Click(e, "sButton5");  // refused
+  EXPECT_EQ(dialogs.confirmations.value(0), "Tek Kanalını Silmek istediğinize emin misiniz ?");
+  EXPECT_EQ(StoredChannels(folder.path()).size(), 1u);
+
+  dialogs.confirmAnswers.push_back(true);
+  Click(e, "sButton5");
+  EXPECT_TRUE(StoredChannels(folder.path()).empty());
+  EXPECT_EQ(e->KanalAdi->text(), "");
+  EXPECT_EQ(e->baskieni->Text(), "152");
+  EXPECT_EQ(e->baskiboyu->Text(), "102");
+  EXPECT_EQ(e->stepX->Text(), "1");
+  EXPECT_EQ(e->rulo->text(), "152");  // kept from the deleted channel
+  EXPECT_EQ(e->kesimboyu->text(), "1000");
+  EXPECT_EQ(e->RadioGroup1->ItemIndex(), 0);
+  EXPECT_FALSE(e->sButton1->isEnabled());
+  EXPECT_FALSE(e->sButton5->isEnabled());
+}
+
+TEST_F(ChannelEditor, EmptyTableDisablesEditAndDeleteUntilTheFirstSave) {
+  Start({});
+  ShowMain();
+  dialogs.messages.clear();
+  TForm8* e = OpenEditor();
+  EXPECT_FALSE(e->sButton1->isEnabled());
+  EXPECT_FALSE(e->sButton5->isEnabled());
+  NewChannel(e, "İlk");
+  Click(e, "sButton3");
+  EXPECT_TRUE(e->sButton1->isEnabled());
+  EXPECT_TRUE(e->sButton5->isEnabled());
+}
+
+TEST_F(ChannelEditor, KindRuleShowsTheFlagsOfTheKind) {
+  Start({Channel("A", 0)}, "A");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  Click(e, "sButton1");
+  e->RadioGroup1->SetItemIndex(1);
+  EXPECT_FALSE(e->Checkbio->isHidden());
+  e->Checkbio->setChecked(true);
+  e->RadioGroup1->SetItemIndex(0);
+  EXPECT_TRUE(e->Checkbio->isHidden());
+  EXPECT_FALSE(e->Checkbio->isChecked());
+  e->RadioGroup1->SetItemIndex(2);
+  EXPECT_FALSE(e->Checkindex->isHidden());
+  e->Checkindex->setChecked(true);
+  e->RadioGroup1->SetItemIndex(1);
+  EXPECT_TRUE(e->Checkindex->isHidden());
+  EXPECT_FALSE(e->Checkindex->isChecked());
+  // Ticking the biometric flag makes a package channel.
+  e->RadioGroup1->SetItemIndex(0);
+  e->Checkbio->click();
+  e->RadioGroup1->SetItemIndex(1);
+  e->Checkbio->click();
+  EXPECT_EQ(e->RadioGroup1->ItemIndex(), 1);
+}
+
+TEST_F(ChannelEditor, PreviewsFollowModeAndSliders) {
+  Start({Channel("A", 0)}, "A");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  // In browse mode a filled size field draws nothing.
+  EXPECT_TRUE(e->ImageEnVect2->IsEmpty());
+  ASSERT_FALSE(e->ImageEnView2->IsEmpty());
+  const QImage atRecordChange = e->ImageEnView2->Picture();
+  // Released without moving: neighbourhood 2 instead of 4.
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(e->trak1, &release);
+  const QImage released = e->ImageEnView2->Picture();
+  EXPECT_NE(released, atRecordChange);
+  QApplication::sendEvent(e->trak1, &release);
+  EXPECT_EQ(e->ImageEnView2->Picture(), released);
+  // A keyboard move changes nothing a save writes.
+  e->trak1->setValue(9);
+  EXPECT_EQ(e->EditorSharp, 3);
+
+  // In mode "YENİ" empty size fields get their defaults when drawn.
+  Click(e, "sButton2");
+  e->ImageEnVect2->Clear();
+  e->kesimboyu->setText("");
+  e->rulo->setText("");
+  EXPECT_EQ(e->rulo->text(), "152");
+  EXPECT_EQ(e->kesimboyu->text(), "100");
+  e->ImageEnVect2->Clear();
+  Click(e, "sButton6");
+  EXPECT_EQ(e->ImageEnVect2->Picture().size(), QSize(100, 152));
+}
+
+TEST_F(ChannelEditor, GeneralSettingsKeyFilterAndSave) {
+  Start({Channel("A", 0)}, "A");
+  platform::WriteProfileString(File("RAVELTPRINT.ini"), ComputerName, "fullscreen", "true");
+  platform::WriteProfileString(File("RAVELTPRINT.ini"), ComputerName, "renkvalue", "7");
+  platform::WriteProfileString(File("RAVELTPRINT.ini"), ComputerName, "kontrastvalue", "3");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  const QString ini = File("RAVELTPRINT.ini");
+  auto key = [&](const char* k) { return platform::ReadProfileString(ini, ComputerName, k); };
+  // Showing stores nothing.
+  EXPECT_TRUE(e->Checkfull->isChecked());
+  EXPECT_EQ(e->renkvalue->text(), "7");
+  EXPECT_EQ(e->kontrastvalue->text(), "3");
+  EXPECT_EQ(key("renkvalue"), "7");
+
+  auto type = [](QWidget* w, Qt::Key k, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+  };
+  e->renkvalue->setFocus();
+  e->renkvalue->selectAll();
+  type(e->renkvalue, Qt::Key_1, "1");
+  type(e->renkvalue, Qt::Key_0, "0");
+  EXPECT_EQ(dialogs.messages.value(0), "Invalid key");
+  EXPECT_EQ(e->renkvalue->text(), "1");
+  type(e->renkvalue, Qt::Key_5, "5");
+  type(e->renkvalue, Qt::Key_A, "a");
+  EXPECT_EQ(dialogs.messages.size(), 2);
+  EXPECT_EQ(e->renkvalue->text(), "15");
+  EXPECT_EQ(key("renkvalue"), "15");
+  EXPECT_EQ(StationState.ColourStep, 15);
+
+  type(e->kontrastvalue, Qt::Key_Backspace, "\b");
+  EXPECT_EQ(e->kontrastvalue->text(), "");
+  EXPECT_EQ(key("kontrastvalue"), "1");  // the empty text is replaced by the default
+  EXPECT_EQ(StationState.ToneStep, 3);
+
+  e->Checkfull->click();
+  EXPECT_EQ(key("fullscreen"), "false");
+  EXPECT_FALSE(StationState.FullScreen);
+}
+
+TEST_F(ChannelEditor, ClosingShowsTheFocusedChannelInTheMainWindow) {
+  Start({Channel("Normal", 0), Channel("Paket", 1)}, "Normal");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  e->cxGrid1->selectRow(1);
+  EXPECT_EQ(e->KanalAdi->text(), "Paket");
+  // A channel being entered is abandoned.
+  Click(e, "sButton2");
+  e->KanalAdi->setText("Yarım");
+  e->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(Form8.Exists());
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_EQ(StationState.CurrentChannelName, "Paket");
+  EXPECT_EQ(main->findChild<QComboBox*>("ComboBox1")->currentText(), "Paket");
+  EXPECT_EQ(StoredChannels(folder.path()).size(), 2u);
+}
+
+}  // namespace
