@@ -93,6 +93,8 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent) {
   setFixedSize(1096, 593);
   QPalette silver = palette();
   silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+  // Disabled captions stay readable on the silver background.
+  silver.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x70, 0x70));
   setPalette(silver);
   setAutoFillBackground(true);
   BuildControls();
@@ -175,14 +177,14 @@ void TForm6::BuildChannelChoice() {
 void TForm6::BuildChannelInfo() {
   GroupBox1 = new QGroupBox(QStringLiteral("Kanal Bilgileri"), this);
   GroupBox1->setObjectName("GroupBox1");
-  GroupBox1->setGeometry(540, 176, 400, 250);
+  GroupBox1->setGeometry(540, 176, 380, 250);
   Label2 = InfoLabel(QStringLiteral("Yazıcı            :"), "Label2", GroupBox1);
   Label4 = InfoLabel(QStringLiteral("Kağıt Ebadı   :"), "Label4", GroupBox1);
   Label1 = InfoLabel(QStringLiteral("Baskı Ebadı   :"), "Label1", GroupBox1);
   Label3 = InfoLabel(QStringLiteral("Paket            :"), "Label3", GroupBox1);
   int y = 26;
   for (QLabel* label : {Label2, Label4, Label1, Label3}) {
-    label->setGeometry(12, y, 380, 24);
+    label->setGeometry(12, y, 360, 24);
     y += 28;
   }
   ImageEnVect2 = new PictureView(GroupBox1);
@@ -205,17 +207,17 @@ void TForm6::BuildWorkControls() {
 
   AdvGroupBox1 = new QGroupBox(QStringLiteral("ÇERÇEVELİ BASKI"), this);
   AdvGroupBox1->setObjectName("AdvGroupBox1");
-  AdvGroupBox1->setGeometry(950, 176, 136, 170);
+  AdvGroupBox1->setGeometry(930, 176, 156, 170);
   AdvGroupBox1->setCheckable(true);
   AdvGroupBox1->setChecked(false);
   Image3 = new QLabel(AdvGroupBox1);
   Image3->setObjectName("Image3");
-  Image3->setGeometry(7, 28, 122, 97);
+  Image3->setGeometry(17, 28, 122, 97);
   Image3->setAlignment(Qt::AlignCenter);
   Image3->hide();
   sBitBtn3 = new QPushButton(QStringLiteral("ÇERÇEVE SEÇ"), AdvGroupBox1);
   sBitBtn3->setObjectName("sBitBtn3");
-  sBitBtn3->setGeometry(7, 132, 122, 30);
+  sBitBtn3->setGeometry(17, 132, 122, 30);
 
   sBitBtn1 =
       BigButton(QStringLiteral("BASKIYA GEÇ"), "sBitBtn1", QStyle::SP_DialogApplyButton, this);

@@ -290,6 +290,7 @@ QWidget* TForm8::BuildSizesSheet() {
   sButton6->setFixedSize(110, 38);
   upper->addWidget(sButton6, 0, Qt::AlignBottom);
   layout->addLayout(upper);
+  layout->addStretch();
 
   ImageEnVect2 = new PictureView(sheet);
   ImageEnVect2->setObjectName("ImageEnVect2");
