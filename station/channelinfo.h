@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "station/stationstate.h"
+
 namespace station {
 
 // The words for a channel kind: "Normal Baskı", "Paket Baskı", "Sheet Baskı";
@@ -20,13 +22,7 @@ struct ChannelInfoInput {
   QString printerName;
   int kind = 0;
   QString kindText;
-  int rulo = 0;
-  int kesimboyu = 0;
-  int baskieni = 0;
-  int baskiboyu = 0;
-  int stepX = 0;
-  int stepY = 0;
-  bool index = false;
+  TChannelLayout layout;
 };
 
 ChannelInfoTexts ChannelInfo(const ChannelInfoInput& in);

@@ -256,6 +256,7 @@ void TForm6::showEvent(QShowEvent* event) {
 
 void TForm6::FormShow() {
   ComboBox1->clear();
+  if (!DataModule5) return;  // no channels without the data module
   db::Dataset& k = Kanal();
   // Printer indexes against the printers installed now.
   k.First();
@@ -353,10 +354,7 @@ void TForm6::ShowCurrentChannel() {
   ComboBox1->setCurrentIndex(
       ComboBox1->findText(s.CurrentChannelName, Qt::MatchExactly | Qt::MatchCaseSensitive));
   LoadChannelLayout();
-  const TChannelLayout& c = s.CurrentChannel;
-  LayoutValues v{c.rulo,  c.kesimboyu, c.baskieni, c.baskiboyu, c.stepX,
-                 c.stepY, c.boslukX,   c.boslukY,  c.solbosluk, c.ustbosluk};
-  ImageEnVect2->SetPicture(LayoutPreview(v, btnsheet->isChecked()).Q());
+  ImageEnVect2->SetPicture(LayoutPreview(s.CurrentChannel, btnsheet->isChecked()).Q());
   const QColor tone = platform::StringToColor(k.FieldByName("kanalrenk").AsString());
   SetTone(sBitBtn1, tone);
   SetTone(sBitBtn2, tone);
@@ -398,18 +396,11 @@ void TForm6::ShowChannelInfo() {
   TStationState& s = StationState;
   s.KindText = KindWords(int(s.Kind), s.KindText);
   db::Dataset& k = Kanal();
-  const TChannelLayout& c = s.CurrentChannel;
   ChannelInfoInput in;
   in.printerName = k.FieldByName("printeradi").AsString();
   in.kind = int(s.Kind);
   in.kindText = s.KindText;
-  in.rulo = c.rulo;
-  in.kesimboyu = c.kesimboyu;
-  in.baskieni = c.baskieni;
-  in.baskiboyu = c.baskiboyu;
-  in.stepX = c.stepX;
-  in.stepY = c.stepY;
-  in.index = c.index;
+  in.layout = s.CurrentChannel;
   const ChannelInfoTexts t = ChannelInfo(in);
   Label2->setText(t.printer);
   Label4->setText(t.paper);

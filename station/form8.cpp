@@ -52,6 +52,12 @@ const QString kSetupFolder = QStringLiteral("KNL");
 
 QLabel* Caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
 
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
 // A label above its field, as the form lays its size fields out.
 QWidget* Labelled(const QString& text, QWidget* field, QWidget* parent) {
   auto* box = new QWidget(parent);
@@ -122,12 +128,9 @@ void TForm8::BuildChannelPage() {
   Panel3->setFixedHeight(48);
   auto* top = new QHBoxLayout(Panel3);
   top->setContentsMargins(0, 0, 0, 0);
-  sButton2 = new QPushButton(QStringLiteral("YENİ KAYIT"), Panel3);
-  sButton9 = new QPushButton(QStringLiteral("YENİ KAYIT KOPYA"), Panel3);
-  sButton1 = new QPushButton(QStringLiteral("DÜZENLEME MODU"), Panel3);
-  sButton2->setObjectName("sButton2");
-  sButton9->setObjectName("sButton9");
-  sButton1->setObjectName("sButton1");
+  sButton2 = Button(QStringLiteral("YENİ KAYIT"), "sButton2", Panel3);
+  sButton9 = Button(QStringLiteral("YENİ KAYIT KOPYA"), "sButton9", Panel3);
+  sButton1 = Button(QStringLiteral("DÜZENLEME MODU"), "sButton1", Panel3);
   for (QPushButton* b : {sButton2, sButton9, sButton1}) {
     b->setFixedSize(170, 38);
     top->addWidget(b);
@@ -167,12 +170,9 @@ void TForm8::BuildChannelPage() {
   bottom->setFixedHeight(48);
   auto* bar = new QHBoxLayout(bottom);
   bar->setContentsMargins(0, 0, 0, 0);
-  sButton5 = new QPushButton(QStringLiteral("KANALI SİL"), bottom);
-  sButton4 = new QPushButton(QStringLiteral("İPTAL"), bottom);
-  sButton3 = new QPushButton(QStringLiteral("KAYDET"), bottom);
-  sButton5->setObjectName("sButton5");
-  sButton4->setObjectName("sButton4");
-  sButton3->setObjectName("sButton3");
+  sButton5 = Button(QStringLiteral("KANALI SİL"), "sButton5", bottom);
+  sButton4 = Button(QStringLiteral("İPTAL"), "sButton4", bottom);
+  sButton3 = Button(QStringLiteral("KAYDET"), "sButton3", bottom);
   bar->addWidget(sButton5);
   bar->addStretch();
   bar->addWidget(sButton4);
@@ -194,8 +194,7 @@ QWidget* TForm8::BuildEditorPanel() {
   KanalAdi = new QLineEdit(strip);
   KanalAdi->setObjectName("KanalAdi");
   KanalAdi->setFixedWidth(300);
-  btnys = new QPushButton(QStringLiteral("Yazıcı Seç"), strip);
-  btnys->setObjectName("btnys");
+  btnys = Button(QStringLiteral("Yazıcı Seç"), "btnys", strip);
   btnys->setFixedSize(110, 30);
   yaziciadi = new QLabel(strip);
   yaziciadi->setObjectName("yaziciadi");
@@ -285,8 +284,7 @@ QWidget* TForm8::BuildSizesSheet() {
   upper->addSpacing(20);
   upper->addLayout(kind, 1);
 
-  sButton6 = new QPushButton(QStringLiteral("GÖSTER"), sheet);
-  sButton6->setObjectName("sButton6");
+  sButton6 = Button(QStringLiteral("GÖSTER"), "sButton6", sheet);
   sButton6->setFixedSize(110, 38);
   upper->addWidget(sButton6, 0, Qt::AlignBottom);
   layout->addLayout(upper);
@@ -647,9 +645,9 @@ void TForm8::CheckbioClick() {
 
 // ---------------------------------------------------------------- save
 
-LayoutValues TForm8::FieldLayout() const {
+TChannelLayout TForm8::FieldLayout() const {
   using platform::StrToInt;
-  LayoutValues v;
+  TChannelLayout v;
   v.rulo = StrToInt(rulo->text());
   v.kesimboyu = StrToInt(kesimboyu->text());
   v.baskieni = StrToInt(baskieni->Text());
@@ -702,7 +700,7 @@ void TForm8::sButton3Click() {
     return enableDelete();
   }
   // Every number is read before anything is written: a bad field stores nothing.
-  LayoutValues layout;
+  TChannelLayout layout;
   try {
     layout = FieldLayout();
   } catch (...) {
@@ -719,8 +717,8 @@ void TForm8::sButton3Click() {
     }
   }
   // The setup file first: when it cannot be written the row stays as it was.
-  SaveChannelSetup(stored);
   try {
+    SaveChannelSetup(stored);
     if (editing) {
       Kanal().Edit();
     } else {
@@ -730,14 +728,15 @@ void TForm8::sButton3Click() {
     Kanal().Post();
   } catch (...) {
     if (Kanal().State() != db::DatasetState::Browse) Kanal().Cancel();
-    throw;
+    platform::ShowCurrentException(this);
+    return;
   }
   panellerikapat();
   sButton1->setEnabled(true);
   enableDelete();
 }
 
-void TForm8::WriteColumns(const QString& storedName, const LayoutValues& v) {
+void TForm8::WriteColumns(const QString& storedName, const TChannelLayout& v) {
   db::Dataset& k = Kanal();
   auto set = [&k](const char* column, const QVariant& value) {
     k.FieldByName(column).SetValue(value);

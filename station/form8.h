@@ -105,7 +105,7 @@ class TForm8 : public QWidget {
 
   // The layout values of the size fields as whole numbers; raises
   // platform::ConvertError for a text that is not one.
-  station::LayoutValues FieldLayout() const;
+  TChannelLayout FieldLayout() const;
 
  public slots:
   void FormShow();
@@ -161,7 +161,7 @@ class TForm8 : public QWidget {
   void WireHandlers();
   void SetMode(const QString& mode);
   void ResetFields();
-  void WriteColumns(const QString& storedName, const station::LayoutValues& layout);
+  void WriteColumns(const QString& storedName, const TChannelLayout& layout);
   bool NameTaken(const QString& name);
   bool EnsureSetupFolder();
   void LoadChannelSetup(bool atShow);

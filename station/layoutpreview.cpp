@@ -32,7 +32,7 @@ constexpr int kNumberPixelHeight = 29;
 
 }  // namespace
 
-std::vector<PrintPosition> LayoutPositions(const LayoutValues& v) {
+std::vector<PrintPosition> LayoutPositions(const TChannelLayout& v) {
   std::vector<PrintPosition> positions;
   int n = 1;
   for (int r = 1; r <= v.stepY; ++r) {
@@ -49,7 +49,7 @@ std::vector<PrintPosition> LayoutPositions(const LayoutValues& v) {
   return positions;
 }
 
-imaging::Image LayoutPreview(const LayoutValues& v, bool numbers) {
+imaging::Image LayoutPreview(const TChannelLayout& v, bool numbers) {
   if (v.kesimboyu <= 0 || v.rulo <= 0) return {};
   imaging::LayeredPage page(v.kesimboyu, v.rulo, qRgb(255, 0, 0));
   page.AddLayer(Picture(kPaperFile, v.kesimboyu, v.rulo, qRgb(255, 255, 255)), QPoint(0, 0));

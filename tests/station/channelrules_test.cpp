@@ -62,14 +62,14 @@ TEST(ChannelRules, SettingsKeyFilter) {
 TEST(ChannelInfo, LabelTexts) {
   ChannelInfoInput in;
   in.printerName = "RaveltPDF";
-  in.rulo = 152;
-  in.kesimboyu = 1000;
-  in.baskieni = 100;
-  in.baskiboyu = 150;
-  in.stepX = 4;
-  in.stepY = 5;
+  in.layout.rulo = 152;
+  in.layout.kesimboyu = 1000;
+  in.layout.baskieni = 100;
+  in.layout.baskiboyu = 150;
+  in.layout.stepX = 4;
+  in.layout.stepY = 5;
   in.kind = ckSheet;
-  in.index = true;
+  in.layout.index = true;
   in.kindText = KindWords(in.kind, "");
   ChannelInfoTexts t = ChannelInfo(in);
   EXPECT_EQ(t.printer, QString("Yazıcı       : RaveltPDF"));
@@ -78,8 +78,8 @@ TEST(ChannelInfo, LabelTexts) {
   EXPECT_EQ(t.package, QString("Paket        : 20adetli Sheet Baskı / İndexli"));
 
   in.kind = ckPackage;
-  in.stepX = 2;
-  in.stepY = 3;
+  in.layout.stepX = 2;
+  in.layout.stepY = 3;
   in.kindText = KindWords(in.kind, "");
   EXPECT_EQ(ChannelInfo(in).package, QString("Paket        : 6adetli Paket Baskı"));
 

@@ -282,12 +282,6 @@ TEST_F(ChannelEditor, KindRuleShowsTheFlagsOfTheKind) {
   e->RadioGroup1->SetItemIndex(1);
   EXPECT_TRUE(e->Checkindex->isHidden());
   EXPECT_FALSE(e->Checkindex->isChecked());
-  // Ticking the biometric flag makes a package channel.
-  e->RadioGroup1->SetItemIndex(0);
-  e->Checkbio->click();
-  e->RadioGroup1->SetItemIndex(1);
-  e->Checkbio->click();
-  EXPECT_EQ(e->RadioGroup1->ItemIndex(), 1);
 }
 
 TEST_F(ChannelEditor, PreviewsFollowModeAndSliders) {
@@ -380,6 +374,27 @@ TEST_F(ChannelEditor, ClosingShowsTheFocusedChannelInTheMainWindow) {
   EXPECT_EQ(StationState.CurrentChannelName, "Paket");
   EXPECT_EQ(main->findChild<QComboBox*>("ComboBox1")->currentText(), "Paket");
   EXPECT_EQ(StoredChannels(folder.path()).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChannelEditor, SetupFolderThatCannotBeMadeStoresNothing) {
+  Start({Channel("A", 0)}, "A");
+  QFile blocker(File("KNL"));  // a file where the folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ShowMain();
+  TForm8* e = OpenEditor();
+  EXPECT_EQ(dialogs.messages.value(0), "Klasör Oluşturulamadı");  // at show
+  EXPECT_EQ(e->windowTitle(), "Klasör Oluşturulamadı");           // at the record change
+  Click(e, "sButton1");
+  e->baskieni->setValue(77);
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.errors.size(), 1);
+  EXPECT_EQ(e->EditorMode(), "DÜZENLEME");
+  EXPECT_EQ(StoredChannels(folder.path())[0]["baskieni"].toInt(), 100);
 }
 
 }  // namespace

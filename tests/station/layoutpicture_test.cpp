@@ -42,7 +42,7 @@ class LayoutPicture : public ::testing::Test {
 
   QTemporaryDir dir;
   QString previous;
-  LayoutValues v{210, 470, 100, 150, 3, 2, 2, 3, 5, 4};
+  TChannelLayout v{210, 470, 100, 150, 3, 2, 2, 3, 5, 4};
 };
 
 TEST_F(LayoutPicture, PrintsAPixelApartOnThePaper) {
@@ -68,15 +68,15 @@ TEST_F(LayoutPicture, SheetNumbersOnEveryPosition) {
 
 TEST_F(LayoutPicture, EdgeLayouts) {
   // A print beyond the paper is cut off at its edge.
-  LayoutValues wide = v;
+  TChannelLayout wide = v;
   wide.kesimboyu = 200;
   EXPECT_EQ(LayoutPreview(wide, false).Size(), QSize(200, 210));
   // No page: nothing to show.
-  LayoutValues none = v;
+  TChannelLayout none = v;
   none.rulo = 0;
   EXPECT_TRUE(LayoutPreview(none, false).IsNull());
   // Prints of 1 mm have no picture; the paper alone remains.
-  LayoutValues tiny = v;
+  TChannelLayout tiny = v;
   tiny.baskiboyu = 1;
   EXPECT_TRUE(White(LayoutPreview(tiny, false).Q(), 5, 4));
   // Missing picture files: plain paper and grey prints.

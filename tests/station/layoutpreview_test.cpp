@@ -5,8 +5,8 @@
 namespace station {
 namespace {
 
-LayoutValues ThreeByTwo() {
-  LayoutValues v;
+TChannelLayout ThreeByTwo() {
+  TChannelLayout v;
   v.rulo = 210;
   v.kesimboyu = 470;
   v.baskieni = 100;
@@ -37,7 +37,7 @@ TEST(LayoutPositions, ThreeByTwoChannelRowByRow) {
 
 TEST(LayoutPositions, NoColumnsOrRowsGivesPaperAlone) {
   for (auto [nx, ny] : {std::pair{0, 2}, {3, 0}, {-1, 1}}) {
-    LayoutValues v = ThreeByTwo();
+    TChannelLayout v = ThreeByTwo();
     v.stepX = nx;
     v.stepY = ny;
     EXPECT_TRUE(LayoutPositions(v).empty()) << nx << " x " << ny;
