@@ -22,9 +22,11 @@ struct Table {
   HGLOBAL next = 0x10;  // handles never look like small numbers or addresses
 };
 
+// Never destroyed: the program's printer object, itself a static, frees its
+// block at exit, possibly after a static table would already be gone.
 Table& table() {
-  static Table t;
-  return t;
+  static Table* t = new Table;
+  return *t;
 }
 
 }  // namespace
