@@ -1,6 +1,7 @@
 #include "db/connection.h"
 
 #include "db/dataset.h"
+#include "db/sqltext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -144,14 +145,14 @@ void Connection::Open() {
       database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
       if (!database.open()) {
         failure = QStringLiteral("Cannot open the database '%1': %2")
-                      .arg(QDir::toNativeSeparators(path), database.lastError().text());
+                      .arg(QDir::toNativeSeparators(path), SqlMessage(database.lastError()));
       } else {
         InstallCollation(database);
         QSqlQuery q(database);
         // The first statement reads the file: a file that is no database fails here.
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
           failure = QStringLiteral("Cannot open the database '%1': %2")
-                        .arg(QDir::toNativeSeparators(path), q.lastError().text());
+                        .arg(QDir::toNativeSeparators(path), SqlMessage(q.lastError()));
         } else {
           q.finish();
           q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -189,9 +190,9 @@ QSqlDatabase Connection::Database() const {
 
 void ExecSql(Connection& connection, const QString& sql, const QVariantList& values) {
   QSqlQuery q(connection.Database());
-  if (!q.prepare(sql)) throw Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+  if (!q.prepare(sql)) throw Error(QStringLiteral("%1: %2").arg(sql, SqlMessage(q.lastError())));
   for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-  if (!q.exec()) throw Error(QStringLiteral("%1: %2").arg(sql, q.lastError().text()));
+  if (!q.exec()) throw Error(QStringLiteral("%1: %2").arg(sql, SqlMessage(q.lastError())));
 }
 
 }  // namespace db

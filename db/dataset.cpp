@@ -166,7 +166,7 @@ class WriteTransaction {
   explicit WriteTransaction(const QSqlDatabase& database) : db_(database) {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-      throw Error(QStringLiteral("cannot begin a transaction: %1").arg(q.lastError().text()));
+      throw Error(QStringLiteral("cannot begin a transaction: %1").arg(SqlMessage(q.lastError())));
     open_ = true;
   }
   ~WriteTransaction() {
@@ -178,7 +178,7 @@ class WriteTransaction {
   void Commit() {
     QSqlQuery q(db_);
     if (!q.exec(QStringLiteral("COMMIT"))) {
-      const QString message = q.lastError().text();
+      const QString message = SqlMessage(q.lastError());
       throw Error(QStringLiteral("cannot commit: %1").arg(message));
     }
     open_ = false;
@@ -333,14 +333,14 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
   const sqltext::Positional p = sqltext::ToPositional(commandText_);
   QSqlQuery q(connection_->Database());
   q.setForwardOnly(true);
-  if (!q.prepare(p.sql)) Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, q.lastError().text()));
+  if (!q.prepare(p.sql)) Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
   for (int u = 0; u < p.uses.size(); ++u) {
     const int i = IndexOfName(paramNames_, p.uses[u]);
     if (i < 0 || !paramSet_[i])
       Fail(QStringLiteral("Parameter '%1' of \"%2\" has no value").arg(p.uses[u], commandText_));
     q.bindValue(u, paramValues_[i]);
   }
-  if (!q.exec()) Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, q.lastError().text()));
+  if (!q.exec()) Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
   if (!q.isSelect()) Fail(QStringLiteral("\"%1\" returns no rows").arg(commandText_));
 
   const QSqlRecord record = q.record();
@@ -387,7 +387,7 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
     rows.push_back(std::move(r));
   }
   if (q.lastError().isValid())
-    Fail(QStringLiteral("cannot read \"%1\": %2").arg(commandText_, q.lastError().text()));
+    Fail(QStringLiteral("cannot read \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
   q.finish();
 }
 
@@ -724,11 +724,11 @@ void Dataset::Post() {
     try {
       WriteTransaction tx(database);
       QSqlQuery q(database);
-      if (!q.prepare(sql)) throw Error(q.lastError().text());
+      if (!q.prepare(sql)) throw Error(SqlMessage(q.lastError()));
       int b = 0;
       for (const QVariant& v : values) q.bindValue(b++, v);
       q.bindValue(b, key);
-      if (!q.exec()) throw Error(q.lastError().text());
+      if (!q.exec()) throw Error(SqlMessage(q.lastError()));
       if (q.numRowsAffected() < 1)
         throw Error(QStringLiteral("Row cannot be located for updating (Kimlik %1). "
                                    "Some values may have been changed since it was last read.")
@@ -759,18 +759,18 @@ void Dataset::Post() {
       sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(sqltext::Quote(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     }
-    if (!q.prepare(sql)) throw Error(q.lastError().text());
+    if (!q.prepare(sql)) throw Error(SqlMessage(q.lastError()));
     for (int b = 0; b < values.size(); ++b) q.bindValue(b, values[b]);
-    if (!q.exec()) throw Error(q.lastError().text());
+    if (!q.exec()) throw Error(SqlMessage(q.lastError()));
     const QVariant id = q.lastInsertId();
     q.finish();
     // Read the new row back: its Kimlik and the defaults of the unset columns.
     QSqlQuery back(database);
     back.setForwardOnly(true);
     if (!back.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sqltext::Quote(table))))
-      throw Error(back.lastError().text());
+      throw Error(SqlMessage(back.lastError()));
     back.bindValue(0, id);
-    if (!back.exec()) throw Error(back.lastError().text());
+    if (!back.exec()) throw Error(SqlMessage(back.lastError()));
     if (back.next()) {
       const QSqlRecord rec = back.record();
       for (int i = 0; i < FieldCount(); ++i) {
@@ -834,9 +834,9 @@ void Dataset::Delete() {
     WriteTransaction tx(database);
     QSqlQuery q(database);
     if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE \"Kimlik\" = ?").arg(sqltext::Quote(table))))
-      throw Error(q.lastError().text());
+      throw Error(SqlMessage(q.lastError()));
     q.bindValue(0, key);
-    if (!q.exec()) throw Error(q.lastError().text());
+    if (!q.exec()) throw Error(SqlMessage(q.lastError()));
     if (q.numRowsAffected() < 1)
       throw Error(QStringLiteral("Row cannot be located for deleting (Kimlik %1): another program deleted it")
                       .arg(key.toString()));

@@ -44,18 +44,18 @@ QString MakeFile(const QString& path) {
     } else {
       database.setDatabaseName(path);
       if (!database.open()) {
-        failure = database.lastError().text();
+        failure = SqlMessage(database.lastError());
       } else {
         QSqlQuery q(database);
-        if (!q.exec(QStringLiteral("BEGIN"))) failure = q.lastError().text();
+        if (!q.exec(QStringLiteral("BEGIN"))) failure = SqlMessage(q.lastError());
         for (const QString& statement : sqltext::SplitStatements(SchemaSql())) {
           if (!failure.isEmpty()) break;
-          if (!q.exec(statement)) failure = QStringLiteral("%1: %2").arg(statement.left(60), q.lastError().text());
+          if (!q.exec(statement)) failure = QStringLiteral("%1: %2").arg(statement.left(60), SqlMessage(q.lastError()));
         }
-        if (failure.isEmpty() && !q.exec(QStringLiteral("COMMIT"))) failure = q.lastError().text();
+        if (failure.isEmpty() && !q.exec(QStringLiteral("COMMIT"))) failure = SqlMessage(q.lastError());
         // WAL is kept in the file's header; closing the only connection
         // checkpoints and removes the -wal and -shm files.
-        if (failure.isEmpty() && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) failure = q.lastError().text();
+        if (failure.isEmpty() && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) failure = SqlMessage(q.lastError());
         q.finish();
         database.close();
       }

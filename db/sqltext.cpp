@@ -145,3 +145,12 @@ QString Quote(const QString& identifier) {
 }
 
 }  // namespace db::sqltext
+
+#include <QSqlError>
+
+namespace db {
+QString SqlMessage(const QSqlError& error) {
+  const QString own = error.databaseText().trimmed();
+  return own.isEmpty() ? error.text().trimmed() : own;
+}
+}  // namespace db

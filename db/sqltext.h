@@ -26,3 +26,10 @@ QString FirstTable(const QString& text);
 QString Quote(const QString& identifier);
 
 }  // namespace db::sqltext
+
+class QSqlError;
+
+namespace db {
+// SQLite's own message of an error ("no such table: panel"), else Qt's text.
+QString SqlMessage(const QSqlError& error);
+}  // namespace db

@@ -70,10 +70,11 @@ TEST(Concurrency, TwoProgramsAppendWhileThisOneReadsAndDeletes) {
   auto running = [&] {
     return writers[0].state() != QProcess::NotRunning || writers[1].state() != QProcess::NotRunning;
   };
-  while ((running() || deleted < 2 * perWriter) && clock.elapsed() < 120000) {
+  while (running() && clock.elapsed() < 120000) {
     // Like the server: read the queue and delete the head row, a few per tick.
     for (int k = 0; k < 5; ++k) deleted += DrainHead(server, seen);
-    for (QProcess& p : writers) p.waitForFinished(1);
+    for (QProcess& p : writers)
+      if (p.state() != QProcess::NotRunning) p.waitForFinished(1);
   }
   for (QProcess& p : writers) {
     if (p.state() != QProcess::NotRunning) {

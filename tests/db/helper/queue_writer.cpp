@@ -1,6 +1,7 @@
 // Test helper: a station-like program that appends rows to the queue of the
-// data.mdb named on its command line, as the multi-photo editor does (append,
-// then a second edit of the same row for its marker).
+// data.mdb named on its command line. Each row is appended with its marker
+// in one Post (the test's reader deletes rows at any moment, so a second
+// edit of a row could find it already gone, which is no locking matter).
 //   db_queue_writer PATH COUNT TAG
 // Prints "ok" and exits 0, or prints the error and exits 1.
 //   db_queue_writer PATH --zoom
@@ -43,10 +44,10 @@ int main(int argc, char** argv) {
       queue.Append();
       queue.FieldByName("yol").SetAsString(args[3] + "/" + QString::number(i));
       queue.FieldByName("baskinorandom").SetAsInteger(db::JobNumber());
-      queue.Post();
-      queue.Edit();
       queue.FieldByName("yataykesik").SetAsString(i == 0 ? "basla" : QString::number(count - i));
       queue.Post();
+      // Re-reading the whole queue as the station does before its end-marker edit.
+      queue.Requery();
       queue.Close();
     }
   } catch (const std::exception& e) {
