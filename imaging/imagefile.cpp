@@ -180,6 +180,7 @@ int DctScaleFor(int w, int h, QSize target) {
 }
 
 Image LoadWithQt(const QString& path, QSize scaled);
+QString QtFormat(const QString& path);
 
 Image DecodeJpeg(const QString& path, int scale_num) {
   auto f = OpenFile(path);
@@ -218,8 +219,33 @@ void AllowLargeImages() {
   (void)once;
 }
 
+quint32 LittleEndian(const QByteArray& b, int at, int bytes) {
+  quint32 v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uchar>(b[at + i]);
+  return v;
+}
+
+// Qt reads a cut-off uncompressed bitmap without complaint and leaves the
+// missing rows blank; such a file must not pass for a whole picture.
+void CheckBitmapComplete(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  const QByteArray head = file.read(34);
+  if (head.size() < 34 || !head.startsWith("BM") || LittleEndian(head, 14, 4) < 40) return;
+  const qint64 offset = LittleEndian(head, 10, 4);
+  const qint64 width = static_cast<qint32>(LittleEndian(head, 18, 4));
+  const qint64 height = std::abs(static_cast<qint32>(LittleEndian(head, 22, 4)));
+  const qint64 bits = LittleEndian(head, 28, 2);
+  const quint32 compression = LittleEndian(head, 30, 4);
+  if (compression != 0 && compression != 3) return;  // run-length files end where they end
+  const qint64 stride = (width * bits + 31) / 32 * 4;
+  if (file.size() < offset + stride * height)
+    throw ImageError(path, QStringLiteral("the file is truncated"));
+}
+
 Image LoadWithQt(const QString& path, QSize scaled) {
   AllowLargeImages();
+  if (QtFormat(path) == QLatin1String("bmp")) CheckBitmapComplete(path);
   QImageReader reader(path);
   reader.setDecideFormatFromContent(true);
   reader.setAutoTransform(false);
@@ -227,7 +253,9 @@ Image LoadWithQt(const QString& path, QSize scaled) {
   if (size.isValid()) CheckPixelLimit(path, size.width(), size.height());
   if (scaled.isValid()) reader.setScaledSize(scaled);
   const QImage q = reader.read();
-  if (q.isNull()) throw ImageError(path, reader.errorString());
+  if (q.isNull())
+    throw ImageError(path,
+                     QStringLiteral("the picture cannot be read (%1)").arg(reader.errorString()));
   return Image(q);
 }
 

@@ -129,16 +129,19 @@ TEST_F(ImageFileTest, BadFilesGiveAClearErrorNamingTheFile) {
   Save(Photo(200, 150), Path("good.jpg"));
   const QByteArray good = ReadBytes("good.jpg");
   WriteBytes("truncated.jpg", good.left(good.size() / 2));
+  Save(Photo(200, 150), Path("good.bmp"));
+  WriteBytes("truncated.bmp", ReadBytes("good.bmp").chopped(600));
+  Save(Photo(200, 150), Path("good.png"));
+  WriteBytes("truncated.png", ReadBytes("good.png").chopped(600));
   WriteBytes("empty.jpg", {});
   WriteBytes("text.jpg", "this is not a picture\n");
   QFile::copy(test::DataFile("declares-100000x100000.png"), Path("huge.png"));
   const struct {
     const char* name;
     const char* reason;
-  } cases[] = {{"truncated.jpg", "truncated"},
-               {"empty.jpg", "empty"},
-               {"text.jpg", "not a picture"},
-               {"huge.png", "megapixels"},
+  } cases[] = {{"truncated.jpg", "truncated"},   {"truncated.bmp", "truncated"},
+               {"truncated.png", "cannot be read"},  {"empty.jpg", "empty"},
+               {"text.jpg", "not a picture"},    {"huge.png", "megapixels"},
                {"missing.jpg", "does not exist"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
