@@ -1,6 +1,6 @@
 #pragma once
 
-// The programs' ADO connection on the embedded database (PLATFORM.md, "db/").
+// The programs' database connection on the embedded database.
 //
 //   db::Connection Baglan_data;
 //   Baglan_data.ConnectionString =

@@ -84,7 +84,7 @@ FieldType TypeOfColumn(const QSqlField& f) {
 
 // A value as a field of type t holds it. strict (a value the program sets):
 // a text that does not convert is an error naming the field, and the empty
-// text sets a number or Boolean field to NULL, as Delphi's fields do.
+// text sets a number or Boolean field to NULL, as dataset fields do.
 // Not strict (a value read from the file): unconvertible values stay raw.
 QVariant Normalize(const QVariant& v, FieldType t, bool strict, const QString& field = {}) {
   if (!v.isValid() || v.isNull()) return {};

@@ -1,7 +1,7 @@
 #pragma once
 
-// The programs' ADO datasets on the embedded database (PLATFORM.md, "db/"),
-// with the Delphi names that the Parts use.
+// The programs' datasets on the embedded database, with the method names
+// (Open, First, Next, Eof, FieldByName, Append, Post...) that the forms use.
 //
 //   db::Dataset ADS_kanal(&Baglan_data, "ADS_kanal");
 //   ADS_kanal.DeclareFields(db::KanalFields());          // persistent fields
@@ -18,7 +18,7 @@
 //
 // Cursor: static and client-side. Open runs the command text once and keeps
 // every row; nothing another program writes is seen until Close/Open,
-// Requery or Refresh. Eof/Bof follow Delphi: after Open Bof is true and Eof
+// Requery or Refresh. Eof/Bof follow the usual dataset rule: after Open Bof is true and Eof
 // is true only when there is no row; Next on the last row sets Eof and
 // stays on it.
 //
@@ -36,7 +36,7 @@
 // with the new Kimlik); an edited row writes only the changed columns. Each
 // Post is one transaction: a failing Post leaves nothing in the table and
 // the dataset stays in its edit or insert state. Delete removes the current
-// row by Kimlik. Moving the cursor while editing posts first (as Delphi's
+// row by Kimlik. Moving the cursor while editing posts first (as a dataset's
 // CheckBrowseMode does).
 //
 // Parameters: ":name" in the command text (outside quotes and comments).
@@ -101,7 +101,7 @@ class Field {
   bool IsNull() const;
 
   // Getters: NULL gives "", 0, false, 0.0. Between types they convert as
-  // Delphi's fields do: a text is read with platform::StrToInt /
+  // dataset fields do: a text is read with platform::StrToInt /
   // platform::StrToFloat (the locale's decimal separator), and a text that
   // does not convert, the empty text included, throws platform::ConvertError
   // ("'abc' is not a valid integer value"); a number or Boolean reads as
@@ -210,7 +210,7 @@ class Dataset {
   // The value of field `field` in row `row` (0-based), for grids; null when out of range.
   QVariant RowValue(int row, int field) const;
 
-  // Notifications (Delphi's events). AfterScroll: the current row changed
+  // Notifications (dataset events). AfterScroll: the current row changed
   // (Open, navigation, Locate, Post of an append, Delete, Cancel of an
   // append, Requery, Refresh). OnDataChange: rows or values changed (Open,
   // Close, Post, Delete, Cancel, Requery, Refresh, a field set while editing).

@@ -1,6 +1,6 @@
 #pragma once
 
-// The print queue record of Part 1.102: the table baskilistesi, one row a
+// The print queue record: the table baskilistesi, one row a
 // TPrintJob; the batch markers TCutMarker; the two special rows; JobNumber.
 // Both programs link this.
 
@@ -29,7 +29,7 @@ const QStringList& QueueColumnsServer();
 std::vector<FieldDef> StationQueueFields();
 std::vector<FieldDef> ServerQueueFields();
 
-// One row of baskilistesi. Texts hold numbers as Part 1.102 encodes them.
+// One row of baskilistesi. Texts hold numbers as decimal integer text or locale decimal text.
 struct TPrintJob {
   int Kimlik = 0;
   QString yol;

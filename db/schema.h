@@ -22,10 +22,10 @@ const QString& SchemaSql();
 bool CreateDatabase(const QString& path);
 
 // Column names of the tables in their schema order.
-const QStringList& KanalColumns();  // the 26 of Part 1.101
+const QStringList& KanalColumns();  // the channel table's 26
 const QStringList& PanelColumns();  // Kimlik, panelsayısı
 
-// Declared fields of Part 1.101: ADS_kanal's 26, ads_sorgu's 6
+// Declared fields of the station's data module: ADS_kanal's 26, ads_sorgu's 6
 // (Kimlik, kanalismi (30), printerid (5), printeradi, kanalrenk, aciklama (255)),
 // ADS_Panel's 2.
 std::vector<FieldDef> KanalFields();

@@ -1,13 +1,13 @@
--- The tables of data.mdb (Parts 1.101 and 1.102 of piece-01.md).
+-- The tables of data.mdb.
 --
 -- Column order is the order of the programs' declared (persistent) fields:
--- kanal as Part 1.101 lists it, baskilistesi in the station's declaration
--- order (#S) of Part 1.102, panel as Part 1.101 gives it.
+-- kanal and panel as the station declares them, baskilistesi in the
+-- station's declaration order.
 --
 -- Types: Kimlik is the auto-increment key (rises with append order).
 -- INTEGER is a 32-bit Integer, BOOLEAN a yes/no held as 0 or 1, VARCHAR(n)
--- a text of at most n characters (UTF-8; the "ANSI text" columns of
--- Part 1.102 are plain text too), DOUBLE a floating-point number.
+-- a text of at most n characters (UTF-8; the single-byte text columns
+-- of the queue are plain text too), DOUBLE a floating-point number.
 -- A column that a writer leaves unset holds 0, false or the empty text.
 -- Text columns compare without regard to letter case (as Jet does); the
 -- db layer makes NOCASE Unicode-aware on its own connections.

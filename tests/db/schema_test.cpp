@@ -12,7 +12,7 @@ using dbtest::TempDatabase;
 
 namespace {
 
-// The columns exactly as Parts 1.101 and 1.102 list them.
+// The columns exactly as both programs declare them, in their order.
 const QStringList kKanal = {"Kimlik",    "printerid", "printeradi", "kanalrenk", "aciklama",  "yataykesik", "sharp",
                             "hue",       "sat",       "rulo",       "pheight",   "pwidth",    "kenarlik",   "baskieni",
                             "baskiboyu", "kesimboyu", "stepX",      "stepY",     "boslukX",   "boslukY",    "solbosluk",
