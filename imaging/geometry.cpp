@@ -225,11 +225,14 @@ void Rotate(Image& image, int angle) {
 
 void Resample(Image& image, int width, int height, Filter filter) {
   if (image.IsNull()) return;
-  const double w0 = image.Width(), h0 = image.Height();
-  if (width == -1 && height > 0)
-    width = std::max(1, static_cast<int>(std::lround(w0 * height / h0)));
-  if (height == -1 && width > 0)
-    height = std::max(1, static_cast<int>(std::lround(h0 * width / w0)));
+  // The following side is rounded half to even in extended precision, as the
+  // rest of the system rounds.
+  const long double w0 = image.Width(), h0 = image.Height();
+  auto follow = [](long double v) {
+    return static_cast<int>(std::nearbyintl(std::clamp(v, 1.0L, 1e9L)));
+  };
+  if (width == -1 && height > 0) width = follow(w0 * height / h0);
+  if (height == -1 && width > 0) height = follow(h0 * width / w0);
   if (width <= 0 || height <= 0)
     throw std::invalid_argument("cannot resample to " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels");

@@ -445,7 +445,21 @@ ImageParams ReadParams(const QString& path) {
       params.width = reader.raw.imgdata.sizes.width;
       params.height = reader.raw.imgdata.sizes.height;
       params.format = QStringLiteral("raw");
-      params.orientation = 1;
+      // LibRaw's flip: 3 half turn, 5 quarter turn counter-clockwise, 6 clockwise.
+      switch (reader.raw.imgdata.sizes.flip) {
+        case 3:
+          params.orientation = 3;
+          break;
+        case 5:
+          params.orientation = 8;
+          break;
+        case 6:
+          params.orientation = 6;
+          break;
+        default:
+          params.orientation = 1;
+          break;
+      }
       return params;
     }
   }

@@ -66,7 +66,8 @@ void Rotate(Image& image, int angle);
 enum class Filter { kNone, kHermite };
 
 // Resamples to width x height. A side given as -1 follows the other one
-// keeping the aspect ratio (Round of the scaled side, at least 1). kHermite
+// keeping the aspect ratio (the scaled side rounded half to even, at least
+// 1). kHermite
 // is the cubic Hermite filter (separable, no overshoot); kNone takes the
 // nearest pixel. A result without pixels throws std::invalid_argument.
 void Resample(Image& image, int width, int height, Filter filter = Filter::kHermite);

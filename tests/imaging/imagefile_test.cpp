@@ -139,9 +139,9 @@ TEST_F(ImageFileTest, BadFilesGiveAClearErrorNamingTheFile) {
   const struct {
     const char* name;
     const char* reason;
-  } cases[] = {{"truncated.jpg", "truncated"},   {"truncated.bmp", "truncated"},
-               {"truncated.png", "cannot be read"},  {"empty.jpg", "empty"},
-               {"text.jpg", "not a picture"},    {"huge.png", "megapixels"},
+  } cases[] = {{"truncated.jpg", "truncated"},      {"truncated.bmp", "truncated"},
+               {"truncated.png", "cannot be read"}, {"empty.jpg", "empty"},
+               {"text.jpg", "not a picture"},       {"huge.png", "megapixels"},
                {"missing.jpg", "does not exist"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

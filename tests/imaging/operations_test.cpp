@@ -172,6 +172,12 @@ TEST(OperationsTest, ResampleKeepsAspectForMinusOneAndFlatColoursFlat) {
     for (int x = 0; x < img.Width(); x += 13) ASSERT_EQ(Pixel(img, x, y), qRgb(12, 200, 77));
   Resample(img, -1, 400);
   EXPECT_EQ(img.Size(), QSize(602, 400));
+  Image halves(4, 2);
+  Resample(halves, 3, -1);  // 1.5 rounds to 2
+  EXPECT_EQ(halves.Size(), QSize(3, 2));
+  Image halves2(4, 2);
+  Resample(halves2, 5, -1);  // 2.5 rounds to 2
+  EXPECT_EQ(halves2.Size(), QSize(5, 2));
   Resample(img, 50, 50);  // aspect not kept when both sides are given
   EXPECT_EQ(img.Size(), QSize(50, 50));
   EXPECT_THROW(Resample(img, -1, -1), std::invalid_argument);
