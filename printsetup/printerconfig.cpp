@@ -1,7 +1,6 @@
 #include "printsetup/printerconfig.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,6 @@
 #include <cups/cups.h>
 
 #include <QFile>
-#include <QFileInfo>
 #include <memory>
 
 #include "platform/printer/devmode.h"

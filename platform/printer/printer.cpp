@@ -1,7 +1,6 @@
 #include "platform/printer/printer.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cmath>
 
 #include "platform/printer/spool.h"

@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cstring>
 

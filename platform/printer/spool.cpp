@@ -6,13 +6,11 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QUuid>
-#include <cstring>
 
 namespace platform {
 namespace {

@@ -1,9 +1,12 @@
 #pragma once
 // Finding and measuring the PDF files that the cups-pdf test queues write.
 
+#include <cups/cups.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -71,6 +74,25 @@ inline PdfInfo ReadPdfInfo(const QString& path) {
     info.heightMm = size.captured(2).toDouble() * 25.4 / 72;
   }
   return info;
+}
+
+// The attributes the scheduler keeps for a job, as text (media, copies...).
+inline QMap<QString, QString> JobAttributes(int job) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const QByteArray uri = QString("ipp://localhost/jobs/%1").arg(job).toUtf8();
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
+  QMap<QString, QString> out;
+  for (ipp_attribute_t* a = ippFirstAttribute(answer); a; a = ippNextAttribute(answer)) {
+    if (!ippGetName(a)) continue;
+    char text[1024];
+    ippAttributeString(a, text, sizeof text);
+    out[QString::fromUtf8(ippGetName(a))] = QString::fromUtf8(text);
+  }
+  ippDelete(answer);
+  return out;
 }
 
 // A page of the PDF rendered at dpi.

@@ -37,6 +37,9 @@ TEST_F(Component, CreationWithTheFormValuesGivesTheDefaultPrinterLandscapeExecut
   const auto info = printtest::ReadPdfInfo(pdf);
   EXPECT_NEAR(std::min(info.widthMm, info.heightMm), 184.15, 0.6);
   EXPECT_NEAR(std::max(info.widthMm, info.heightMm), 266.7, 0.6);
+  const auto job = printtest::JobAttributes(printer->LastJobId());
+  EXPECT_EQ(job.value("media"), "na_executive_7.25x10.5in");
+  EXPECT_EQ(job.value("orientation-requested"), "landscape");
 }
 
 TEST_F(Component, InitialSetupTakesTheLastMatchingPrinterAndOnlyAddsFlags) {

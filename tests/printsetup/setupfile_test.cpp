@@ -69,6 +69,10 @@ TEST_F(SetupFile, AForeignFileMakesTheMatchingQueueCurrentAndPrintsAtItsPaper) {
   const auto info = printtest::ReadPdfInfo(pdf);
   EXPECT_NEAR(info.widthMm, 102, 0.5);
   EXPECT_NEAR(info.heightMm, 152, 0.5);
+  const auto job = printtest::JobAttributes(printer->LastJobId());
+  EXPECT_EQ(job.value("media"), "Custom.102x152mm");
+  EXPECT_EQ(job.value("copies"), "2");
+  EXPECT_EQ(job.value("orientation-requested"), "portrait");
 }
 
 TEST_F(SetupFile, StoredNamesMatchInstalledNamesThatTheyBegin) {
