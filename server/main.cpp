@@ -1,6 +1,52 @@
+// The print queue server raveltK35: polls the queue of data.mdb in its
+// program folder and prints it. One server per user session: a second start
+// finds the first one's endpoint and ends.
 #include <QApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include "platform/dialogs.h"
+#include "platform/printer/printer.h"
+#include "platform/programfolder.h"
+#include "server/formmain.h"
+#include "server/headlessdialogs.h"
+
+namespace {
+
+const QString kEndpoint = QStringLiteral("raveltK35");
+
+bool AnotherServerRuns() {
+  QLocalSocket probe;
+  probe.connectToServer(kEndpoint);
+  return probe.waitForConnected(1000);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  return 0;
+  QApplication::setApplicationName("raveltK3");
+  server::HeadlessDialogs headless;
+  if (QGuiApplication::platformName() == "offscreen") platform::setDialogs(&headless);
+
+  if (AnotherServerRuns()) return 0;
+  // Nothing answers: an endpoint file left by a crash is stale.
+  QLocalServer::removeServer(kEndpoint);
+  QLocalServer endpoint;
+  if (!endpoint.listen(kEndpoint)) {
+    if (AnotherServerRuns()) return 0;
+    std::fprintf(stderr, "raveltK35: cannot hold the endpoint %s: %s\n",
+                 kEndpoint.toUtf8().constData(), endpoint.errorString().toUtf8().constData());
+  }
+
+  server::TFormMain form(platform::ProgramFolder());
+  try {
+    form.OpenDatabase();
+  } catch (const std::exception& e) {
+    platform::dialogs().showError(nullptr, QString::fromUtf8(e.what()));
+    return 1;
+  }
+  // Documents that a crash left half-sent are printed before anything new.
+  for (const QString& failure : platform::RecoverUnfinishedDocuments()) form.ReportError(failure);
+  return app.exec();
 }

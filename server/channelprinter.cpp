@@ -1,0 +1,35 @@
+#include "server/channelprinter.h"
+
+#include "platform/printer/printer.h"
+#include "printsetup/printersetupdialog.h"
+
+namespace server {
+
+ChannelPrinter::ChannelPrinter(QWidget* owner)
+    : QXPrinterSetupDialog1(std::make_unique<printsetup::TQXPrinterSetupDialog>(owner)) {}
+
+ChannelPrinter::~ChannelPrinter() = default;
+
+bool ChannelPrinter::Printing() const { return platform::Printer().Printing(); }
+
+void ChannelPrinter::SetPrinterIndex(int index) { platform::Printer().SetPrinterIndex(index); }
+
+void ChannelPrinter::LoadSetup(const QString& setupFile) {
+  QXPrinterSetupDialog1->SetupFileName = setupFile;
+  QXPrinterSetupDialog1->LoadSetup();
+}
+
+void ChannelPrinter::BeginDoc(const QString& title) {
+  platform::Printer().Title = title;
+  platform::Printer().BeginDoc();
+}
+
+void ChannelPrinter::NewPage() { platform::Printer().NewPage(); }
+
+void ChannelPrinter::PrintPage(const imaging::Image& page) {
+  platform::Printer().DrawImage(page.Q(), page.DpiX(), page.DpiY());
+}
+
+void ChannelPrinter::EndDoc() { platform::Printer().EndDoc(); }
+
+}  // namespace server

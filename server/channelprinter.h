@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "server/printserver.h"
+
+class QWidget;
+
+namespace printsetup {
+class TQXPrinterSetupDialog;
+}
+
+namespace server {
+
+// The runs' printer: the program's printer object, with the channels' saved
+// setups loaded through the window's printer setup component.
+class ChannelPrinter : public PrintDocument {
+ public:
+  explicit ChannelPrinter(QWidget* owner);
+  ~ChannelPrinter() override;
+
+  bool Printing() const override;
+  void SetPrinterIndex(int index) override;
+  void LoadSetup(const QString& setupFile) override;
+  void BeginDoc(const QString& title) override;
+  void NewPage() override;
+  void PrintPage(const imaging::Image& page) override;
+  void EndDoc() override;
+
+ private:
+  std::unique_ptr<printsetup::TQXPrinterSetupDialog> QXPrinterSetupDialog1;
+};
+
+}  // namespace server

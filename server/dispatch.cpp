@@ -1,0 +1,31 @@
+#include "server/dispatch.h"
+
+#include <algorithm>
+
+#include "db/printqueue.h"
+
+namespace server {
+
+TickAction DecideTick(const std::vector<QueuedRowKind>& rows) {
+  const QueuedRowKind& head = rows.front();
+  switch (head.paket) {
+    case 2:
+      if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStartEnd))
+        return TickAction::PrintSheet;
+      if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStart) &&
+          std::any_of(rows.begin(), rows.end(),
+                      [](const QueuedRowKind& r) { return db::IsClosingMarker(r.yataykesik); }))
+        return TickAction::PrintSheet;
+      return TickAction::Nothing;
+    case 0:
+      return head.biometrik ? TickAction::Nothing : TickAction::PrintNormal;
+    case 1:
+      return head.biometrik ? TickAction::PrintBiometric : TickAction::PrintNormal;
+    case db::kCloseDocumentPaket:
+      return TickAction::CloseDocument;
+    default:
+      return TickAction::Nothing;
+  }
+}
+
+}  // namespace server

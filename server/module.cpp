@@ -1,4 +1,0 @@
-// Placeholder so the library has a translation unit until its first source lands.
-namespace server_module {
-int linked = 0;
-}

@@ -1,0 +1,49 @@
+#include "server/pagelayout.h"
+
+#include "platform/rounding.h"
+#include "server/units.h"
+
+namespace server {
+
+PageGeometry PageFor(const TServerJob& job) {
+  PageGeometry page;
+  page.exactWidth = TenthsToExactPixels(job.kesimboyu);
+  page.exactHeight = TenthsToExactPixels(job.rulo);
+  page.width = int(platform::Round(page.exactWidth));
+  page.height = int(platform::Round(page.exactHeight));
+  return page;
+}
+
+std::vector<QPoint> GridCells(const TServerJob& job) {
+  std::vector<QPoint> cells;
+  for (int r = 1; r <= job.stepY; ++r)
+    for (int c = 1; c <= job.stepX; ++c)
+      cells.emplace_back((c - 1) * (job.baskiboyu + job.boslukX) + job.solbosluk,
+                         (r - 1) * (job.baskieni + job.boslukY) + job.ustbosluk);
+  return cells;
+}
+
+bool CellNeedsTurn(QSize image, const TServerJob& job) {
+  const bool landscape = image.width() > image.height();
+  return (landscape && job.baskieni >= job.baskiboyu) ||
+         (!landscape && job.baskieni <= job.baskiboyu);
+}
+
+QPoint CentredCell(QSize turned, const PageGeometry& page) {
+  return QPoint(int(platform::Round((page.exactWidth - turned.width()) / 2)),
+                int(platform::Round((page.exactHeight - turned.height()) / 2)));
+}
+
+bool FrameNeedsTurn(QSize frame, const TServerJob& job) {
+  return (job.kesimboyu > job.rulo && frame.width() <= frame.height()) ||
+         (job.kesimboyu < job.rulo && frame.width() >= frame.height());
+}
+
+QString CaptionFileName(const QString& path) {
+  // A colon only counts as a drive's ("C:photo.jpg"); Linux names may hold one.
+  qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf('/'));
+  if (cut < 1 && path.size() > 1 && path[1] == ':') cut = 1;
+  return path.mid(cut + 1);
+}
+
+}  // namespace server

@@ -1,0 +1,369 @@
+#include "server/printserver.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "db/error.h"
+#include "db/printqueue.h"
+#include "imaging/imagefile.h"
+#include "server/channelsetup.h"
+#include "server/dispatch.h"
+#include "server/pagecompose.h"
+#include "server/pagelayout.h"
+
+namespace server {
+namespace {
+
+const QString kWholeQueue = QStringLiteral("select * from baskilistesi");
+const QString kChannelQueue = QStringLiteral("select * from baskilistesi where kanalismi = :kanal");
+const QString kPreparedPhoto = QStringLiteral("img/pk.bmp");
+const QString kSheetFiller = QStringLiteral("img/pk2.jpg");
+
+QString marker(db::TCutMarker m) { return db::CutMarkerText(m); }
+
+// The current row of the queue dataset, read by column name.
+class DatasetRow : public JobRow {
+ public:
+  explicit DatasetRow(db::Dataset& d) : d_(d) {}
+  QString Text(const QString& c) const override { return d_.FieldByName(c).AsString(); }
+  int Integer(const QString& c) const override { return d_.FieldByName(c).AsInteger(); }
+  bool Boolean(const QString& c) const override { return d_.FieldByName(c).AsBoolean(); }
+
+ private:
+  db::Dataset& d_;
+};
+
+// The message of any failure of a job, naming its photograph. A JobError
+// has its final text already.
+QString describe(const std::exception& e, const TServerJob& job) {
+  const QString text = QString::fromUtf8(e.what());
+  if (dynamic_cast<const JobError*>(&e) || job.yol.isEmpty() || text.contains(job.yol)) return text;
+  return QStringLiteral("Print job %1: %2").arg(job.yol, text);
+}
+
+}  // namespace
+
+PrintServer::PrintServer(db::Connection& connection, PrintDocument& printer, ServerWindow& window,
+                         QString programFolder)
+    : ADS_Baskilistesi(&connection, QStringLiteral("ADS_Baskilistesi")),
+      printer_(printer),
+      window_(window),
+      programFolder_(std::move(programFolder)) {
+  ADS_Baskilistesi.DeclareFields(db::ServerQueueFields());
+}
+
+QString PrintServer::Path(const QString& relative) const {
+  return QDir(programFolder_).filePath(relative);
+}
+
+QString PrintServer::DocumentTitle(const QString& channel) {
+  return QStringLiteral("raveltK35 %1 %2")
+      .arg(channel.trimmed(), QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss-zzz"));
+}
+
+void PrintServer::OpenWholeQueue() {
+  ADS_Baskilistesi.Close();
+  ADS_Baskilistesi.SetCommandText(kWholeQueue);
+  ADS_Baskilistesi.Open();
+  ADS_Baskilistesi.First();
+}
+
+QString PrintServer::HeadText(const char* column) {
+  return ADS_Baskilistesi.FieldByName(column).AsString();
+}
+
+// --- the poll tick -------------------------------------------------------
+
+void PrintServer::Timer1Timer() {
+  if (stopRequested_) return;  // a closing button was pressed; the program ends
+  try {
+    OpenWholeQueue();
+    if (HasRows() && HeadText("yataykesik") == marker(db::TCutMarker::cmTerminate)) {
+      if (printer_.Printing()) printer_.EndDoc();
+      ADS_Baskilistesi.Delete();
+    }
+    window_.SetStatus(QStringLiteral("bakıyorum"));
+    window_.ProcessEvents();
+    if (!HasRows()) {
+      window_.SetStatus(QStringLiteral("boşta"));
+      return;
+    }
+    DispatchHead();
+  } catch (const std::exception& e) {
+    window_.ReportError(QString::fromUtf8(e.what()));
+  }
+}
+
+void PrintServer::DispatchHead() {
+  std::vector<QueuedRowKind> rows;
+  for (ADS_Baskilistesi.First(); !ADS_Baskilistesi.Eof(); ADS_Baskilistesi.Next()) {
+    rows.push_back({ADS_Baskilistesi.FieldByName("paket").AsInteger(),
+                    ADS_Baskilistesi.FieldByName("biometrik").AsBoolean(), HeadText("yataykesik")});
+    // The sheet rule looks behind the head; the others need the head only.
+    if (rows.front().paket != 2) break;
+  }
+  ADS_Baskilistesi.First();
+  switch (DecideTick(rows)) {
+    case TickAction::PrintSheet:
+      window_.SetTimerEnabled(false);
+      PrintSheet();
+      window_.SetStatus(QStringLiteral("sheet baskı çalışıyor"));
+      break;
+    case TickAction::PrintNormal:
+      window_.SetTimerEnabled(false);
+      PrintNormalJobs();
+      window_.SetStatus(QStringLiteral("normal baskı çalışıyor"));
+      break;
+    case TickAction::PrintBiometric:
+      window_.SetTimerEnabled(false);
+      PrintBiometricJobs();
+      window_.SetStatus(QStringLiteral("normal baskı çalışıyor"));
+      break;
+    case TickAction::CloseDocument:
+      if (printer_.Printing()) printer_.EndDoc();
+      ADS_Baskilistesi.Delete();
+      OpenWholeQueue();
+      break;
+    case TickAction::Nothing:
+      break;
+  }
+}
+
+// --- buttons --------------------------------------------------------------
+
+void PrintServer::CancelQueue() {
+  CancelFlag = true;
+  OpenWholeQueue();
+  while (HasRows()) {
+    ADS_Baskilistesi.First();
+    ADS_Baskilistesi.Delete();
+  }
+  OpenWholeQueue();
+}
+
+void PrintServer::EndDocumentAndStop() {
+  stopRequested_ = true;
+  if (!runActive_ && printer_.Printing()) printer_.EndDoc();
+}
+
+// --- shared steps of the runs ---------------------------------------------
+
+void PrintServer::ReadCurrentJob() {
+  ADS_Baskilistesi.First();
+  ReadServerJob(DatasetRow(ADS_Baskilistesi), CurrentJob);
+}
+
+void PrintServer::PreparePhoto() {
+  server::PreparePhoto(CurrentJob, DatasetRow(ADS_Baskilistesi), view_, Path(kPreparedPhoto));
+}
+
+void PrintServer::LoadChannelPrinterSetup() {
+  QDir folder(programFolder_);
+  if (!folder.exists("KNL") && !folder.mkdir("KNL")) {
+    printer_.SetPrinterIndex(CurrentJob.printer);
+    return;
+  }
+  const QString file = ChannelSetupFile(CurrentJob.kanalismi);
+  if (!file.isEmpty()) printer_.LoadSetup(Path(file));
+}
+
+void PrintServer::BeginPrintRun() {
+  if (printer_.Printing()) {
+    printer_.NewPage();
+    return;
+  }
+  LoadChannelPrinterSetup();
+  printer_.BeginDoc(DocumentTitle(CurrentJob.kanalismi));
+}
+
+void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
+                           const std::function<void()>& loop) {
+  runActive_ = true;
+  auto end = [&] {
+    const QString& m = CurrentJob.yataykesik;
+    const bool closes =
+        db::IsClosingMarker(m) || (endsOnContinue && m == marker(db::TCutMarker::cmContinue));
+    runActive_ = false;
+    // A closing button pressed during the run ends the document now.
+    if ((closes || stopRequested_) && printer_.Printing()) printer_.EndDoc();
+    window_.SetTimerEnabled(true);
+  };
+  try {
+    if (clearsCancel) CancelFlag = false;
+    ReadCurrentJob();
+    BeginPrintRun();
+    loop();
+  } catch (const std::exception& e) {
+    const QString message = describe(e, CurrentJob);
+    try {
+      end();
+    } catch (const std::exception&) {
+      // The job's own failure is the one to report.
+    }
+    throw JobError(message);
+  }
+  end();
+}
+
+void PrintServer::PrintCopies(const imaging::Image& page) {
+  for (int i = 1; i <= CurrentJob.baskiadet; ++i) {
+    printer_.PrintPage(page);
+    if (i < CurrentJob.baskiadet) printer_.NewPage();
+  }
+}
+
+void PrintServer::DeleteHeadAndReread() {
+  ADS_Baskilistesi.First();
+  ADS_Baskilistesi.Delete();
+  OpenWholeQueue();
+  window_.ProcessEvents();
+  window_.SetQueueCount(ADS_Baskilistesi.RecordCount());
+}
+
+// --- normal and package run ---------------------------------------------
+
+void PrintServer::PrintNormalJobs() {
+  PrintRun(true, false, [this] {
+    while (HasRows()) {
+      if (CancelFlag || Stopping()) break;
+      PreparePhoto();
+      imaging::Image page = WhitePage(CurrentJob, kPageDpi);
+      const bool centred = ADS_Baskilistesi.FieldByName("paket").AsInteger() == 0;
+      PlaceGridCopies(page, CurrentJob, view_.image, 90, centred);
+      if (!CurrentJob.cerceve.isEmpty()) PlaceFrameOverlay(page, CurrentJob);
+      PrintCopies(page);
+      view_.Clear();
+      // The row goes only now: its pages are safe with the printer.
+      DeleteHeadAndReread();
+      if (!HasRows() || CancelFlag || Stopping()) break;
+      if (ADS_Baskilistesi.FieldByName("paket").AsInteger() == 2) break;
+      if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
+      ReadCurrentJob();
+      printer_.NewPage();
+    }
+  });
+}
+
+// --- biometric run --------------------------------------------------------
+
+void PrintServer::DeleteBiometricPhoto(const QString& path) const {
+  // Only the station's cut images in TEMP are ours to delete.
+  const QString temp = QFileInfo(Path("TEMP")).canonicalFilePath();
+  const QFileInfo file(path);
+  if (temp.isEmpty() || !file.isFile()) return;
+  if (file.canonicalPath() != temp) return;
+  QFile::remove(file.canonicalFilePath());
+}
+
+void PrintServer::PrintBiometricJobs() {
+  PrintRun(true, false, [this] {
+    while (HasRows()) {
+      if (CancelFlag || Stopping()) break;
+      PreparePhoto();
+      // The page carries the resolution of the photograph loaded into it.
+      imaging::Image page = WhitePage(CurrentJob, view_.image.DpiX());
+      PlaceGridCopies(page, CurrentJob, view_.image, 90, false);
+      PrintCopies(page);
+      view_.Clear();
+      const QString photo = CurrentJob.yol;
+      // The row before the file: a kill between the two leaves a stray file,
+      // never a queued job whose photograph is gone.
+      DeleteHeadAndReread();
+      DeleteBiometricPhoto(photo);
+      if (!HasRows() || CancelFlag || Stopping()) break;
+      if (!ADS_Baskilistesi.FieldByName("biometrik").AsBoolean()) break;
+      if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
+      ReadCurrentJob();
+      printer_.NewPage();
+    }
+  });
+}
+
+// --- sheet run ------------------------------------------------------------
+
+bool PrintServer::PrepareSheetCell(QString& failure) {
+  ReadCurrentJob();
+  ADS_Baskilistesi.Close();
+  ADS_Baskilistesi.SetCommandText(kChannelQueue);
+  ADS_Baskilistesi.setParam("kanal", CurrentJob.kanalismi);
+  ADS_Baskilistesi.Open();
+  ADS_Baskilistesi.First();
+  bool prepared = true;
+  try {
+    PreparePhoto();
+  } catch (const std::exception& e) {
+    failure = describe(e, CurrentJob);
+    prepared = false;
+  }
+  // The copy is used up whether or not the photograph could be prepared, so a
+  // bad job cannot hold the run for ever.
+  view_.Clear();
+  ADS_Baskilistesi.Edit();
+  ADS_Baskilistesi.FieldByName("baskiadet").SetAsInteger(CurrentJob.baskiadet - 1);
+  ADS_Baskilistesi.Post();
+  CurrentJob.baskiadet = ADS_Baskilistesi.FieldByName("baskiadet").AsInteger();
+  if (CurrentJob.baskiadet <= 0) ADS_Baskilistesi.Delete();
+  ADS_Baskilistesi.Requery();
+  ADS_Baskilistesi.First();
+  window_.ProcessEvents();
+  return prepared;
+}
+
+void PrintServer::PrintSheet() {
+  PrintRun(false, true, [this] { PrintSheets(); });
+}
+
+void PrintServer::PrintSheets() {
+  QStringList failures;
+  for (;;) {
+    const std::vector<QPoint> cells = GridCells(CurrentJob);
+    if (cells.empty())
+      throw JobError(QStringLiteral("Sheet channel %1: a grid of %2 x %3 holds no photograph")
+                         .arg(CurrentJob.kanalismi)
+                         .arg(CurrentJob.stepX)
+                         .arg(CurrentJob.stepY));
+    imaging::Image page = WhitePage(CurrentJob, imaging::Image::kDefaultDpi);
+    std::exception_ptr fatal;
+    for (const QPoint& at : cells) {
+      if (Stopping()) break;
+      imaging::Image cell;
+      bool photo = false;
+      try {
+        if (!HasRows()) {
+          cell = imaging::Load(Path(kSheetFiller));
+        } else {
+          QString failure;
+          photo = PrepareSheetCell(failure);
+          if (!photo) {
+            failures << failure;
+            break;
+          }
+          cell = imaging::Load(Path(kPreparedPhoto));
+        }
+      } catch (const std::exception& e) {
+        // Print what the sheet holds so far: its copies are already used up.
+        failures << describe(e, CurrentJob);
+        fatal = std::current_exception();
+        break;
+      }
+      PlaceSheetCell(page, CurrentJob, cell, at, photo && CurrentJob.index);
+    }
+    printer_.PrintPage(page);
+    if (fatal) std::rethrow_exception(fatal);
+    if (HasRows() && !Stopping()) {
+      ReadCurrentJob();
+      ADS_Baskilistesi.Edit();
+      ADS_Baskilistesi.FieldByName("yataykesik").SetAsString(marker(db::TCutMarker::cmContinue));
+      ADS_Baskilistesi.Post();
+      ReadCurrentJob();
+      BeginPrintRun();
+      continue;
+    }
+    break;
+  }
+  if (!failures.isEmpty()) throw JobError(failures.join('\n'));
+}
+
+}  // namespace server
