@@ -81,7 +81,7 @@ void PrintServer::Timer1Timer() {
   try {
     OpenWholeQueue();
     if (HasRows() && HeadText("yataykesik") == marker(db::TCutMarker::cmTerminate)) {
-      if (printer_.Printing()) printer_.EndDoc();
+      EndDocument();
       ADS_Baskilistesi.Delete();
     }
     window_.SetStatus(QStringLiteral("bakıyorum"));
@@ -122,7 +122,7 @@ void PrintServer::DispatchHead() {
       window_.SetStatus(QStringLiteral("normal baskı çalışıyor"));
       break;
     case TickAction::CloseDocument:
-      if (printer_.Printing()) printer_.EndDoc();
+      EndDocument();
       ADS_Baskilistesi.Delete();
       OpenWholeQueue();
       break;
@@ -145,7 +145,7 @@ void PrintServer::CancelQueue() {
 
 void PrintServer::EndDocumentAndStop() {
   stopRequested_ = true;
-  if (!runActive_ && printer_.Printing()) printer_.EndDoc();
+  if (!runActive_) EndDocument();
 }
 
 // --- shared steps of the runs ---------------------------------------------
@@ -171,11 +171,36 @@ void PrintServer::LoadChannelPrinterSetup() {
 
 void PrintServer::BeginPrintRun() {
   if (printer_.Printing()) {
-    printer_.NewPage();
+    StartPage();
     return;
   }
   LoadChannelPrinterSetup();
-  printer_.BeginDoc(DocumentTitle(CurrentJob.kanalismi));
+  pending_ = PendingStart::Document;
+  pendingTitle_ = DocumentTitle(CurrentJob.kanalismi);
+}
+
+void PrintServer::StartPage() {
+  if (pending_ == PendingStart::None) pending_ = PendingStart::Page;
+}
+
+void PrintServer::PrintPage(const imaging::Image& page) {
+  // A page is begun only when something is drawn on it: a job that fails
+  // before its first page, or prints no copy, leaves no blank sheet behind.
+  if (pending_ == PendingStart::Document || !printer_.Printing()) {
+    if (pendingTitle_.isEmpty()) pendingTitle_ = DocumentTitle(CurrentJob.kanalismi);
+    printer_.BeginDoc(pendingTitle_);
+  } else if (pending_ == PendingStart::Page) {
+    printer_.NewPage();
+  }
+  pending_ = PendingStart::None;
+  pendingTitle_.clear();
+  printer_.PrintPage(page);
+}
+
+void PrintServer::EndDocument() {
+  pending_ = PendingStart::None;
+  pendingTitle_.clear();
+  if (printer_.Printing()) printer_.EndDoc();
 }
 
 void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
@@ -187,7 +212,7 @@ void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
         db::IsClosingMarker(m) || (endsOnContinue && m == marker(db::TCutMarker::cmContinue));
     runActive_ = false;
     // A closing button pressed during the run ends the document now.
-    if ((closes || stopRequested_) && printer_.Printing()) printer_.EndDoc();
+    if (closes || stopRequested_) EndDocument();
     window_.SetTimerEnabled(true);
   };
   try {
@@ -209,8 +234,8 @@ void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
 
 void PrintServer::PrintCopies(const imaging::Image& page) {
   for (int i = 1; i <= CurrentJob.baskiadet; ++i) {
-    printer_.PrintPage(page);
-    if (i < CurrentJob.baskiadet) printer_.NewPage();
+    PrintPage(page);
+    if (i < CurrentJob.baskiadet) StartPage();
   }
 }
 
@@ -241,7 +266,7 @@ void PrintServer::PrintNormalJobs() {
       if (ADS_Baskilistesi.FieldByName("paket").AsInteger() == 2) break;
       if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
       ReadCurrentJob();
-      printer_.NewPage();
+      StartPage();
     }
   });
 }
@@ -276,7 +301,7 @@ void PrintServer::PrintBiometricJobs() {
       if (!ADS_Baskilistesi.FieldByName("biometrik").AsBoolean()) break;
       if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
       ReadCurrentJob();
-      printer_.NewPage();
+      StartPage();
     }
   });
 }
@@ -350,7 +375,7 @@ void PrintServer::PrintSheets() {
       }
       PlaceSheetCell(page, CurrentJob, cell, at, photo && CurrentJob.index);
     }
-    printer_.PrintPage(page);
+    PrintPage(page);
     if (fatal) std::rethrow_exception(fatal);
     if (HasRows() && !Stopping()) {
       ReadCurrentJob();

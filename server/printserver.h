@@ -81,6 +81,9 @@ class PrintServer {
   void PrintSheets();
   bool PrepareSheetCell(QString& failure);
   void PrintCopies(const imaging::Image& page);
+  void StartPage();
+  void PrintPage(const imaging::Image& page);
+  void EndDocument();
   void DeleteHeadAndReread();
   void DeleteBiometricPhoto(const QString& path) const;
   [[nodiscard]] bool Stopping() const { return stopRequested_; }
@@ -92,6 +95,10 @@ class PrintServer {
   ServerWindow& window_;
   QString programFolder_;
   WorkingView view_;
+  // The page start that waits for the first drawing on it.
+  enum class PendingStart { None, Page, Document };
+  PendingStart pending_ = PendingStart::None;
+  QString pendingTitle_;
   bool runActive_ = false;
   bool stopRequested_ = false;
 };

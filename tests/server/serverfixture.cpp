@@ -1,0 +1,151 @@
+#include "serverfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include "db/dataset.h"
+#include "db/schema.h"
+#include "imaging/imagefile.h"
+
+namespace server::test {
+
+ServerFolder::ServerFolder() {
+  QDir d(dir_.path());
+  for (const char* sub : {"img", "TEMP", "KNL"}) d.mkdir(sub);
+  db::CreateDatabase(DatabasePath());
+  MakePhoto(Path("img/pk2.jpg"), 100, 80, QColor(0, 0, 255), QColor(0, 0, 255));
+}
+
+QString ServerFolder::Path(const QString& relative) const {
+  return relative.isEmpty() ? dir_.path() : QDir(dir_.path()).filePath(relative);
+}
+
+namespace {
+
+void openStationQueue(db::Connection& c, db::Dataset& q, const QString& path) {
+  c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path;
+  c.Open();
+  q.SetConnection(&c);
+  q.DeclareFields(db::StationQueueFields());
+  q.SetCommandText(db::kQueueCommandText);
+  q.Open();
+}
+
+}  // namespace
+
+void ServerFolder::Append(const db::TPrintJob& job) {
+  db::Connection c;
+  db::Dataset q;
+  openStationQueue(c, q, DatabasePath());
+  q.Append();
+  db::WritePrintJob(q, job);
+  q.Post();
+}
+
+std::vector<db::TPrintJob> ServerFolder::Queue() {
+  db::Connection c;
+  db::Dataset q;
+  openStationQueue(c, q, DatabasePath());
+  std::vector<db::TPrintJob> rows;
+  for (q.First(); !q.Eof(); q.Next()) rows.push_back(db::ReadPrintJob(q));
+  return rows;
+}
+
+QString MakePhoto(const QString& path, int width, int height, QColor left, QColor right) {
+  imaging::Image image(width, height);
+  {
+    QPainter p(&image.Q());
+    p.fillRect(0, 0, width / 2, height, left);
+    p.fillRect(width / 2, 0, width - width / 2, height, right);
+  }
+  image.SetDpi(300);
+  imaging::Save(image, path);
+  return path;
+}
+
+db::TPrintJob PackageJob(const QString& channel, const QString& photo, const QString& marker) {
+  db::TPrintJob j;
+  j.yol = photo;
+  j.printer = "-1";
+  j.scrollX = j.scrollY = "0";
+  j.zoom = "1";
+  j.printersagsol = j.printeraltust = "0";
+  j.panelw = "237";
+  j.panelh = "158";
+  j.baskiadet = 1;
+  j.renkK = "0";
+  j.renkL = "1";
+  j.baskieni = j.rulo = 152;
+  j.baskiboyu = j.kesimboyu = 102;
+  j.pwidth = 1520;
+  j.pheight = 1020;
+  j.stepX = j.stepY = 1;
+  j.orjw = 600;
+  j.orjh = 400;
+  j.paket = 1;
+  j.yataykesik = marker;
+  j.kanalismi = channel;
+  j.baskinorandom = 12345;
+  return j;
+}
+
+db::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
+                       int copies) {
+  db::TPrintJob j = PackageJob(channel, photo, marker);
+  j.paket = 2;
+  j.baskiadet = copies;
+  j.rulo = 80;
+  j.kesimboyu = 100;
+  j.baskieni = 20;  // cells of 30 x 20 mm: columns step by the print length
+  j.baskiboyu = 30;
+  j.pwidth = 300;
+  j.pheight = 200;
+  j.stepX = 3;
+  j.stepY = 2;
+  j.boslukX = j.boslukY = 2;
+  j.solbosluk = j.ustbosluk = 1;
+  return j;
+}
+
+void FakeDocument::BeginDoc(const QString& title) {
+  ASSERT_FALSE(open_) << "a document begun inside an open one";
+  docs.push_back({title, {std::nullopt}, false});
+  open_ = true;
+}
+
+void FakeDocument::NewPage() {
+  if (!open_) throw std::runtime_error("new page without a document");
+  docs.back().pages.push_back(std::nullopt);
+}
+
+void FakeDocument::PrintPage(const imaging::Image& page) {
+  if (!open_) throw std::runtime_error("page without a document");
+  if (refusePages) throw std::runtime_error("the printer refused the page");
+  EXPECT_FALSE(docs.back().pages.back().has_value()) << "two pages drawn on one page";
+  docs.back().pages.back() = page;
+}
+
+void FakeDocument::EndDoc() {
+  if (!open_) throw std::runtime_error("end without a document");
+  docs.back().ended = true;
+  open_ = false;
+}
+
+ServerUnderTest::ServerUnderTest(ServerFolder& folder) {
+  connection.ConnectionString =
+      "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.DatabasePath();
+  connection.Open();
+  server = std::make_unique<PrintServer>(connection, printer, window, folder.Path());
+}
+
+QColor At(const imaging::Image& image, int x, int y) { return image.Q().pixelColor(x, y); }
+
+bool Near(QColor c, QColor e, int t) {
+  return std::abs(c.red() - e.red()) <= t && std::abs(c.green() - e.green()) <= t &&
+         std::abs(c.blue() - e.blue()) <= t;
+}
+
+}  // namespace server::test

@@ -1,0 +1,99 @@
+#pragma once
+
+// A temporary program folder with a fresh data.mdb, the working folders and
+// the filler picture; rows are appended as the station appends them.
+
+#include <QColor>
+#include <QString>
+#include <QTemporaryDir>
+#include <optional>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/printqueue.h"
+#include "imaging/image.h"
+#include "server/printserver.h"
+
+namespace server::test {
+
+class ServerFolder {
+ public:
+  ServerFolder();
+  QString Path(const QString& relative = {}) const;
+  QString DatabasePath() const { return Path("data.mdb"); }
+
+  void Append(const db::TPrintJob& job);
+  std::vector<db::TPrintJob> Queue();
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// A picture file: left half `left`, right half `right`, at 300 dpi.
+QString MakePhoto(const QString& path, int width, int height, QColor left, QColor right);
+
+// A package job as the multi-photo editor sends it on a 152 x 102 mm channel
+// (1 x 1 grid, no gaps): a landscape photograph framed in a panel of its shape.
+db::TPrintJob PackageJob(const QString& channel, const QString& photo, const QString& marker);
+// A sheet job: 3 columns by 2 rows of 30 x 20 mm prints on a 100 x 80 mm page.
+db::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
+                       int copies);
+
+// The printer, recording documents and pages.
+class FakeDocument : public PrintDocument {
+ public:
+  struct Doc {
+    QString title;
+    std::vector<std::optional<imaging::Image>> pages;  // nullopt: started, nothing drawn
+    bool ended = false;
+  };
+  std::vector<Doc> docs;
+  QStringList setupsLoaded;
+  std::vector<int> indexesSet;
+  bool refusePages = false;
+
+  bool Printing() const override { return open_; }
+  void SetPrinterIndex(int index) override { indexesSet.push_back(index); }
+  void LoadSetup(const QString& file) override { setupsLoaded << file; }
+  void BeginDoc(const QString& title) override;
+  void NewPage() override;
+  void PrintPage(const imaging::Image& page) override;
+  void EndDoc() override;
+
+ private:
+  bool open_ = false;
+};
+
+class FakeWindow : public ServerWindow {
+ public:
+  QStringList statuses;
+  QStringList errors;
+  int queueCount = -1;
+  bool timerOn = true;
+  std::function<void()> onProcessEvents;
+
+  void SetStatus(const QString& text) override { statuses << text; }
+  void SetQueueCount(int rows) override { queueCount = rows; }
+  void SetTimerEnabled(bool on) override { timerOn = on; }
+  void ProcessEvents() override {
+    if (onProcessEvents) onProcessEvents();
+  }
+  void ReportError(const QString& message) override { errors << message; }
+};
+
+// A server on a folder, with its fake printer and window.
+struct ServerUnderTest {
+  explicit ServerUnderTest(ServerFolder& folder);
+  db::Connection connection;
+  FakeDocument printer;
+  FakeWindow window;
+  std::unique_ptr<PrintServer> server;
+  void Tick() { server->Timer1Timer(); }
+};
+
+// The colour at a page pixel.
+QColor At(const imaging::Image& image, int x, int y);
+// True when c is near the colour expected (the lightness step brightens a little).
+bool Near(QColor c, QColor expected, int tolerance = 12);
+
+}  // namespace server::test
