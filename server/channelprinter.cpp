@@ -1,12 +1,12 @@
 #include "server/channelprinter.h"
 
 #include "platform/printer/printer.h"
-#include "printsetup/printersetupdialog.h"
+#include "printsetup/qxprintersetupdialog.h"
 
 namespace server {
 
 ChannelPrinter::ChannelPrinter(QWidget* owner)
-    : QXPrinterSetupDialog1(std::make_unique<printsetup::TQXPrinterSetupDialog>(owner)) {}
+    : QXPrinterSetupDialog1(printsetup::CreateQXPrinterSetupDialog1(owner)) {}
 
 ChannelPrinter::~ChannelPrinter() = default;
 
@@ -15,7 +15,7 @@ bool ChannelPrinter::Printing() const { return platform::Printer().Printing(); }
 void ChannelPrinter::SetPrinterIndex(int index) { platform::Printer().SetPrinterIndex(index); }
 
 void ChannelPrinter::LoadSetup(const QString& setupFile) {
-  QXPrinterSetupDialog1->SetupFileName = setupFile;
+  QXPrinterSetupDialog1->SetSetupFileName(setupFile);
   QXPrinterSetupDialog1->LoadSetup();
 }
 

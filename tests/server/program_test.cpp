@@ -1,0 +1,251 @@
+// The built raveltK35 in a temporary program folder, printing on the
+// cups-pdf queues: the PDF files show documents, pages, page sizes and where
+// the photographs land.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
+
+#include "platform/printer/devmode.h"
+#include "printsetup/printerconfig.h"
+#include "serverfixture.h"
+
+namespace server::test {
+namespace {
+
+QString env(const char* name) { return qEnvironmentVariable(name); }
+
+// A unique channel name: the PDF files are found by it.
+QString UniqueChannel(const char* tag) {
+  return QString("E2E%1%2x%3")
+      .arg(tag)
+      .arg(QCoreApplication::applicationPid())
+      .arg(QRandomGenerator::global()->bounded(100000));
+}
+
+// A channel setup file as the channel editor saves it: the printer's names
+// and its device mode with the given paper (tenths of a millimetre).
+void WriteChannelSetup(const QString& file, const QString& printer, int width, int length) {
+  QByteArray block = platform::MakeDefaultDevMode(printer, width, length, QString());
+  platform::DEVMODEW dm = platform::ReadDevMode(block.constData(), block.size());
+  platform::SetDevModePaper(dm, width, length, QString());
+  dm.dmOrientation = platform::DMORIENT_PORTRAIT;
+  dm.dmFields |= platform::DM_ORIENTATION;
+  platform::WriteDevMode(dm, block.data(), block.size());
+  printsetup::TPrinterConfig record = printsetup::EmptyPrinterConfig();
+  printsetup::SetRecordName(record.PrinterName, printer);
+  record.SizeOfDeviceMode = block.size();
+  printsetup::WriteSetupFile(file, record, block.constData(), block.size());
+}
+
+struct PdfInfo {
+  int pages = 0;
+  QSizeF points;
+};
+
+PdfInfo ReadPdfInfo(const QString& pdf) {
+  QProcess p;
+  p.start("pdfinfo", {pdf});
+  p.waitForFinished(30000);
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  PdfInfo info;
+  info.pages = QRegularExpression(R"(Pages:\s+(\d+))").match(out).captured(1).toInt();
+  const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(out);
+  info.points = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+  return info;
+}
+
+// One page of a PDF at 300 dots per inch.
+QImage RenderPage(const QString& pdf, int page, const QString& workDir) {
+  const QString prefix = QDir(workDir).filePath(QString("page%1").arg(page));
+  QProcess p;
+  p.start("pdftoppm", {"-r", "300", "-png", "-singlefile", "-f", QString::number(page), "-l",
+                       QString::number(page), pdf, prefix});
+  p.waitForFinished(60000);
+  return QImage(prefix + ".png");
+}
+
+// The running server in its own program folder.
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (env("RAVELT_PDF_DIR").isEmpty() || env("RAVELT_PROGRAM_FOLDER").isEmpty())
+      GTEST_SKIP() << "needs RAVELT_PDF_DIR and RAVELT_PROGRAM_FOLDER (scripts/test)";
+    const QString built = QDir(env("RAVELT_PROGRAM_FOLDER")).filePath("raveltK35");
+    ASSERT_TRUE(QFile::copy(built, folder.Path("raveltK35"))) << built.toStdString();
+    QDir(folder.Path()).mkdir("tmp");
+  }
+  void TearDown() override {
+    for (QProcess* p : servers) {
+      p->kill();
+      p->waitForFinished(5000);
+      delete p;
+    }
+  }
+
+  QProcess* Start() {
+    auto* p = new QProcess;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("TMPDIR", folder.Path("tmp"));  // the endpoint lives there
+    p->setProcessEnvironment(e);
+    p->setWorkingDirectory(QDir::rootPath());
+    p->start(folder.Path("raveltK35"), {});
+    EXPECT_TRUE(p->waitForStarted(10000));
+    servers.push_back(p);
+    return p;
+  }
+
+  // Waits until count PDF files of the channel are complete; their paths.
+  QStringList WaitForPdfs(const QString& channel, int count, int seconds = 60) {
+    QElapsedTimer t;
+    t.start();
+    QStringList found;
+    while (t.elapsed() < seconds * 1000) {
+      found.clear();
+      for (const QFileInfo& f : QDir(env("RAVELT_PDF_DIR")).entryInfoList({"*.pdf"}, QDir::Files))
+        if (f.fileName().contains(channel) && ReadPdfInfo(f.filePath()).pages > 0)
+          found << f.filePath();
+      if (found.size() >= count) break;
+      QThread::msleep(300);
+    }
+    found.sort();
+    return found;
+  }
+
+  bool WaitForEmptyQueue(int seconds = 60) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < seconds * 1000) {
+      if (folder.Queue().empty()) return true;
+      QThread::msleep(200);
+    }
+    return false;
+  }
+
+  ServerFolder folder;
+  std::vector<QProcess*> servers;
+};
+
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kWhite(255, 255, 255);
+
+TEST_F(Program, PackagePageOnTheChannelsPaperWithThePhotographWhereTheOperatorPutIt) {
+  const QString channel = UniqueChannel("pk");
+  WriteChannelSetup(folder.Path("KNL/" + channel + ".cfg"), "RaveltPDF", 1020, 1520);
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  db::TPrintJob job = PackageJob(channel, photo, "basla-bitir");
+  job.baskiadet = 2;
+  folder.Append(job);
+  Start();
+  const QStringList pdfs = WaitForPdfs(channel, 1);
+  ASSERT_EQ(pdfs.size(), 1);
+  const PdfInfo info = ReadPdfInfo(pdfs[0]);
+  EXPECT_EQ(info.pages, 2);
+  EXPECT_NEAR(info.points.width(), 102 / 25.4 * 72, 1.5);
+  EXPECT_NEAR(info.points.height(), 152 / 25.4 * 72, 1.5);
+  const QImage page = RenderPage(pdfs[0], 1, folder.Path());
+  ASSERT_FALSE(page.isNull());
+  // The page is 1204 x 1794 at 300 dpi on paper of 1205 x 1795: the turned
+  // photograph (1196 wide) begins at the left edge, green above red.
+  EXPECT_TRUE(Near(page.pixelColor(20, 300), kGreen, 40));
+  EXPECT_TRUE(Near(page.pixelColor(1150, 1500), kRed, 40));
+  EXPECT_TRUE(Near(page.pixelColor(1202, 900), kWhite, 20));
+  EXPECT_TRUE(WaitForEmptyQueue());
+}
+
+TEST_F(Program, SheetAndBiometricRunsAndABatchAcrossTicks) {
+  const QString sheet = UniqueChannel("sh"), bio = UniqueChannel("bi"), pk = UniqueChannel("bt");
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  for (int i = 0; i < 5; ++i)
+    folder.Append(SheetJob(sheet, photo, i == 0 ? "basla" : i == 4 ? "bitis" : "2", 1));
+  const QString temp = MakePhoto(folder.Path("TEMP/12345.jpg"), 500, 350, kRed, kGreen);
+  db::TPrintJob b = PackageJob(bio, temp, "basla-bitir");
+  b.biometrik = true;
+  folder.Append(b);
+  folder.Append(PackageJob(pk, photo, "basla"));
+  folder.Append(PackageJob(pk, photo, "2"));
+  Start();
+  ASSERT_EQ(WaitForPdfs(sheet, 1).size(), 1);
+  ASSERT_EQ(WaitForPdfs(bio, 1).size(), 1);
+  EXPECT_EQ(ReadPdfInfo(WaitForPdfs(sheet, 1)[0]).pages, 1);
+  EXPECT_FALSE(QFile::exists(temp));
+  // The third row of the batch comes a tick later and closes its document.
+  QThread::msleep(4000);
+  folder.Append(PackageJob(pk, photo, "bitis"));
+  const QStringList batch = WaitForPdfs(pk, 1);
+  ASSERT_EQ(batch.size(), 1);
+  EXPECT_EQ(ReadPdfInfo(batch[0]).pages, 3);
+  EXPECT_TRUE(WaitForEmptyQueue());
+}
+
+TEST_F(Program, SecondServerEndsAndAStaleEndpointDoesNotBlockAStart) {
+  // A socket file left behind by a crashed server.
+  QFile stale(folder.Path("tmp/raveltK35"));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+  QProcess* first = Start();
+  QThread::msleep(1500);
+  EXPECT_EQ(first->state(), QProcess::Running);
+  QProcess* second = Start();
+  EXPECT_TRUE(second->waitForFinished(10000));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(Program, FailingJobIsReportedOnStandardErrorAndStaysQueued) {
+  const QString channel = UniqueChannel("er");
+  folder.Append(PackageJob(channel, folder.Path("gone.jpg"), "basla-bitir"));
+  QProcess* p = Start();
+  QElapsedTimer t;
+  t.start();
+  QString err;
+  while (t.elapsed() < 20000 && !err.contains("gone.jpg")) {
+    p->waitForReadyRead(500);
+    err += QString::fromUtf8(p->readAllStandardError());
+  }
+  EXPECT_TRUE(err.contains("raveltK35 error:")) << err.toStdString();
+  EXPECT_TRUE(err.contains("gone.jpg"));
+  EXPECT_EQ(p->state(), QProcess::Running);
+  EXPECT_EQ(folder.Queue().size(), 1u);
+}
+
+TEST_F(Program, KillDuringABatchThenRestartPrintsEveryJob) {
+  const QString channel = UniqueChannel("kl");
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  for (int i = 0; i < 4; ++i) folder.Append(PackageJob(channel, photo, i ? "3" : "basla"));
+  QProcess* p = Start();
+  // Kill once the first jobs are gone from the queue, the batch still open.
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < 30000 && folder.Queue().size() > 2) QThread::msleep(50);
+  p->kill();
+  p->waitForFinished(5000);
+  const size_t left = folder.Queue().size();
+  ASSERT_LT(left, 4u);
+  Start();
+  db::TPrintJob last = PackageJob(channel, photo, "bitis");
+  folder.Append(last);
+  ASSERT_TRUE(WaitForEmptyQueue());
+  // Every job printed at least once: the recovered document and the new one.
+  QElapsedTimer w;
+  w.start();
+  int pages = 0;
+  while (w.elapsed() < 60000) {
+    pages = 0;
+    const QStringList pdfs = WaitForPdfs(channel, 1, 5);
+    for (const QString& pdf : pdfs) pages += ReadPdfInfo(pdf).pages;
+    if (pages >= 5) break;
+    QThread::msleep(500);
+  }
+  EXPECT_GE(pages, 5);
+}
+
+}  // namespace
+}  // namespace server::test
