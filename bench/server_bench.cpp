@@ -20,6 +20,7 @@
 #include "db/schema.h"
 #include "imaging/imagefile.h"
 #include "server/printserver.h"
+#include "tests/server/samplejobs.h"
 
 namespace {
 
@@ -72,26 +73,9 @@ void MakeBigPhoto(const QString& path) {
 }
 
 db::TPrintJob PackageJob(const QString& photo) {
-  db::TPrintJob j;
-  j.yol = photo;
-  j.printer = "-1";
-  j.scrollX = j.scrollY = "0";
-  j.zoom = "1";
-  j.printersagsol = j.printeraltust = "0";
-  j.panelw = "237";
-  j.panelh = "158";
-  j.baskiadet = 1;
-  j.renkK = "0";
-  j.renkL = "1";
-  j.baskieni = j.rulo = 152;
-  j.baskiboyu = j.kesimboyu = 102;
-  j.pwidth = 1520;
-  j.pheight = 1020;
+  db::TPrintJob j = server::test::PackageJob("BENCH", photo, "basla-bitir");
   j.stepX = j.stepY = 2;
-  j.paket = 1;
   j.durum = true;
-  j.yataykesik = "basla-bitir";
-  j.kanalismi = "BENCH";
   return j;
 }
 

@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
 #include "platform/programfolder.h"
@@ -24,7 +25,7 @@ bool AnotherServerRuns() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  platform::Application app(argc, argv);  // its default error handler reports and goes on
   QApplication::setApplicationName("raveltK3");
   server::HeadlessDialogs headless;
   if (QGuiApplication::platformName() == "offscreen") platform::setDialogs(&headless);

@@ -1,8 +1,5 @@
 #include "server/pagecompose.h"
 
-#include <QFont>
-#include <QPainter>
-
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
 #include "server/pagelayout.h"
@@ -16,57 +13,44 @@ imaging::Image WhitePage(const TServerJob& job, double dpi) {
   return page;
 }
 
-void MergeAt(imaging::Image& page, const imaging::Image& image, QPoint at) {
-  QPainter p(&page.Q());
-  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p.drawImage(at, image.Q());
-}
-
 void PlaceGridCopies(imaging::Image& page, const TServerJob& job, const imaging::Image& photo,
                      int turnAngle, bool centred) {
   imaging::Image cell = photo;
   if (CellNeedsTurn(photo.Size(), job)) imaging::Rotate(cell, turnAngle);
   const QPoint centre = CentredCell(cell.Size(), PageFor(job));
   // Every cell of a normal job lands on the same centred place.
-  for (const QPoint& at : GridCells(job)) MergeAt(page, cell, centred ? centre : at);
+  for (const QPoint& at : GridCells(job)) imaging::DrawOnto(page, cell, centred ? centre : at);
 }
 
 void PlaceFrameOverlay(imaging::Image& page, const TServerJob& job) {
   imaging::Image frame = imaging::Load(job.cerceve);
   if (FrameNeedsTurn(frame.Size(), job)) imaging::Rotate(frame, 90);
   imaging::Resample(frame, page.Width(), page.Height(), imaging::Filter::kHermite);
-  MergeAt(page, frame, QPoint(0, 0));
+  imaging::DrawOnto(page, frame, QPoint(0, 0));
 }
 
 void PlaceSheetCell(imaging::Image& page, const TServerJob& job, const imaging::Image& image,
                     QPoint at, bool caption) {
   imaging::Image cell = image;
   if (CellNeedsTurn(image.Size(), job)) imaging::Rotate(cell, -90);
-  MergeAt(page, cell, at);
+  imaging::DrawOnto(page, cell, at);
   page.SetDpi(image.DpiX(), image.DpiY());
   if (!caption) return;
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(25);
-  DrawRotatedText(page.Q(), font, qRgb(128, 128, 128), at.x(), at.y(), 0, CaptionFileName(job.yol));
+  imaging::TextStyle font;
+  font.family = QStringLiteral("Arial");
+  font.pixel_height = 25;
+  font.colour = qRgb(128, 128, 128);
+  DrawRotatedText(page, font, at.x(), at.y(), 0, CaptionFileName(job.yol));
 }
 
-void DrawRotatedText(QImage& canvas, const QFont& font, QRgb color, int x, int y, int angle,
-                     const QString& text) {
-  QFont turned = font;
-  turned.setWeight(QFont::Bold);
-  turned.setStyleStrategy(QFont::NoAntialias);
-  QPainter p(&canvas);
-  p.setRenderHint(QPainter::TextAntialiasing, false);
-  p.setFont(turned);
-  p.setPen(QColor(color));
-  p.setBackgroundMode(Qt::OpaqueMode);
-  p.setBackground(Qt::white);
-  p.translate(x, y);
-  p.rotate(-angle);  // a positive angle turns counter-clockwise
-  const QFontMetrics m(turned);
-  const QRect box(0, 0, m.horizontalAdvance(text), m.height());
-  p.fillRect(box, Qt::white);
-  p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+void DrawRotatedText(imaging::Image& canvas, const imaging::TextStyle& font, int x, int y,
+                     int angle, const QString& text) {
+  imaging::TextStyle turned = font;
+  turned.angle = angle;
+  turned.bold = true;
+  turned.antialias = false;
+  turned.opaque = true;
+  imaging::DrawText(canvas, QPoint(x, y), text, turned);
 }
 
 }  // namespace server

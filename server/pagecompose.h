@@ -4,10 +4,8 @@
 #include <QString>
 
 #include "imaging/image.h"
+#include "imaging/layeredpage.h"
 #include "server/serverjob.h"
-
-class QFont;
-class QImage;
 
 namespace server {
 
@@ -17,10 +15,6 @@ inline constexpr double kPageDpi = 300.0;
 
 // A white 24-bit page of the job's cut length by its roll width.
 imaging::Image WhitePage(const TServerJob& job, double dpi);
-
-// Lays image onto page with its top-left corner at at; what lies beyond the
-// page's edges is cut off. Alpha is blended over the page.
-void MergeAt(imaging::Image& page, const imaging::Image& image, QPoint at);
 
 // The photograph over the job's grid: each cell turned by turnAngle degrees
 // when the turn rule asks for it, at the cell's corner or, when centred (a
@@ -40,9 +34,9 @@ void PlaceSheetCell(imaging::Image& page, const TServerJob& job, const imaging::
                     QPoint at, bool caption);
 
 // Draws text with its top-left corner at (x, y) in a bold, non-antialiased
-// variant of font turned by angle degrees, in color, on an opaque white
-// background; the canvas keeps no trace of the changed font.
-void DrawRotatedText(QImage& canvas, const QFont& font, QRgb color, int x, int y, int angle,
-                     const QString& text);
+// variant of the canvas's font turned by angle degrees, opaque on white as
+// the canvas's ordinary text mode writes; the canvas's font is left as it was.
+void DrawRotatedText(imaging::Image& canvas, const imaging::TextStyle& font, int x, int y,
+                     int angle, const QString& text);
 
 }  // namespace server

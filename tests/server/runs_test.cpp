@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include "imaging/imagefile.h"
 #include "serverfixture.h"
 
 namespace server::test {

@@ -12,6 +12,7 @@
 #include "db/connection.h"
 #include "db/printqueue.h"
 #include "imaging/image.h"
+#include "samplejobs.h"
 #include "server/printserver.h"
 
 namespace server::test {
@@ -32,9 +33,6 @@ class ServerFolder {
 // A picture file: left half `left`, right half `right`, at 300 dpi.
 QString MakePhoto(const QString& path, int width, int height, QColor left, QColor right);
 
-// A package job as the multi-photo editor sends it on a 152 x 102 mm channel
-// (1 x 1 grid, no gaps): a landscape photograph framed in a panel of its shape.
-db::TPrintJob PackageJob(const QString& channel, const QString& photo, const QString& marker);
 // A sheet job: 3 columns by 2 rows of 30 x 20 mm prints on a 100 x 80 mm page.
 db::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
                        int copies);
