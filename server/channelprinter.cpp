@@ -1,12 +1,20 @@
 #include "server/channelprinter.h"
 
+#include "platform/dialogs.h"
 #include "platform/printer/printer.h"
 #include "printsetup/qxprintersetupdialog.h"
 
 namespace server {
 
-ChannelPrinter::ChannelPrinter(QWidget* owner)
-    : QXPrinterSetupDialog1(printsetup::CreateQXPrinterSetupDialog1(owner)) {}
+ChannelPrinter::ChannelPrinter(QWidget* owner) {
+  try {
+    QXPrinterSetupDialog1 = printsetup::CreateQXPrinterSetupDialog1(owner);
+  } catch (const std::exception& e) {
+    // No default printer: the server still polls; each run reports the
+    // printer's error when it begins a document.
+    platform::dialogs().showError(owner, QString::fromUtf8(e.what()));
+  }
+}
 
 ChannelPrinter::~ChannelPrinter() = default;
 
@@ -15,6 +23,7 @@ bool ChannelPrinter::Printing() const { return platform::Printer().Printing(); }
 void ChannelPrinter::SetPrinterIndex(int index) { platform::Printer().SetPrinterIndex(index); }
 
 void ChannelPrinter::LoadSetup(const QString& setupFile) {
+  if (!QXPrinterSetupDialog1) return;
   QXPrinterSetupDialog1->SetSetupFileName(setupFile);
   QXPrinterSetupDialog1->LoadSetup();
 }
