@@ -37,6 +37,8 @@ void ChannelPrinter::NewPage() { platform::Printer().NewPage(); }
 
 void ChannelPrinter::PrintPage(const imaging::Image& page) {
   platform::Printer().DrawImage(page.Q(), page.DpiX(), page.DpiY());
+  // The job's row is deleted next: its page must survive a crash first.
+  platform::Printer().FlushPage();
 }
 
 void ChannelPrinter::EndDoc() { platform::Printer().EndDoc(); }

@@ -14,6 +14,7 @@ class HeadlessDialogs : public platform::Dialogs {
   void showError(QWidget*, const QString& text) override;
   bool confirm(QWidget*, const QString& text) override;
   QStringList openFiles(QWidget*, platform::OpenKind, const QString&, bool) override { return {}; }
+  bool printSetup(QWidget*, platform::PrintSetupChoice&) override { return false; }
 };
 
 }  // namespace server

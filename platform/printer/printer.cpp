@@ -85,6 +85,7 @@ struct OpenDocument {
   std::unique_ptr<PdfDocument> pdf;
   SpoolPage draws;
   int number = 1;
+  bool flushed = false;  // the current page is already in the spool file
 };
 
 TPrinter::TPrinter() = default;
@@ -226,6 +227,10 @@ void TPrinter::BeginDoc() {
 namespace {
 
 void finishPage(OpenDocument& doc) {
+  if (doc.flushed && doc.draws.isEmpty()) {
+    doc.flushed = false;  // written by FlushPage already
+    return;
+  }
   doc.spool.AddPage(doc.draws);
   try {
     if (doc.pdf) doc.pdf->AddPage(doc.draws);
@@ -233,6 +238,7 @@ void finishPage(OpenDocument& doc) {
     doc.pdf.reset();  // the page is safe in the spool file
   }
   doc.draws.clear();
+  doc.flushed = false;
 }
 
 }  // namespace
@@ -241,6 +247,12 @@ void TPrinter::NewPage() {
   requirePrinting("New page");
   finishPage(*doc_);
   ++doc_->number;
+}
+
+void TPrinter::FlushPage() {
+  requirePrinting("Flushing a page");
+  finishPage(*doc_);
+  doc_->flushed = true;
 }
 
 int TPrinter::PageNumber() const { return doc_ ? doc_->number : 0; }

@@ -66,6 +66,10 @@ class TPrinter {
   // sending fails the document stays in the spool folder, is printed by
   // RecoverUnfinishedDocuments, and the error is thrown.
   void EndDoc();
+  // Writes the page drawn so far to the spool file now: it is safe on disk
+  // when this returns, before the next page or the end of the document. The
+  // page is complete then; NewPage and EndDoc do not write it again.
+  void FlushPage();
   // True while a document is open.
   bool Printing() const;
   // Pages finished or being drawn in the open document (1 after BeginDoc).
