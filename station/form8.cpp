@@ -243,8 +243,11 @@ QWidget* TForm8::BuildSizesSheet() {
     edit->setFixedWidth(90);
     return edit;
   };
-  baskieni = spin("baskieni", 1, std::numeric_limits<int>::max());
-  baskiboyu = spin("baskiboyu", 1, std::numeric_limits<int>::max());
+  // Any print size whose tenths of a millimetre (pwidth, pheight) still fit
+  // the Integer column.
+  const int largestPrint = std::numeric_limits<int>::max() / 10;
+  baskieni = spin("baskieni", 1, largestPrint);
+  baskiboyu = spin("baskiboyu", 1, largestPrint);
   rulo = readOnly("rulo");
   kesimboyu = readOnly("kesimboyu");
   stepX = spin("stepX", 1, 30);
@@ -469,7 +472,13 @@ void TForm8::FormClose() {
   if (Form6) Form6->setEnabled(true);
   QCoreApplication::processEvents();
   StationState.CurrentChannelName = Kanal().FieldByName("kanalismi").AsString();
-  if (Form6) Form6->ShowCurrentChannel();
+  // A channel that cannot be shown (a bad colour) is reported; the editor
+  // closes all the same.
+  try {
+    if (Form6) Form6->ShowCurrentChannel();
+  } catch (...) {
+    platform::ShowCurrentException(Form6);
+  }
 }
 
 void TForm8::LoadChannelEditor() {

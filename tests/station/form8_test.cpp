@@ -398,3 +398,26 @@ TEST_F(ChannelEditor, SetupFolderThatCannotBeMadeStoresNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChannelEditor, ColourOutsideTheListIsRefusedAndABadOneDoesNotStopTheClose) {
+  Start({Channel("Eski Renk", 0, "$0000FF"), Channel("Bozuk", 0, "mor")}, "Eski Renk");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  EXPECT_EQ(e->ColorBox1->currentIndex(), -1);
+  Click(e, "sButton1");
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.messages.value(0), "Lütfen Kanal Rengi Seçiniz.");
+  EXPECT_EQ(e->EditorMode(), "DÜZENLEME");
+  Click(e, "sButton4");
+  e->cxGrid1->selectRow(1);
+  ASSERT_EQ(e->KanalAdi->text(), "Bozuk");
+  e->close();
+  QApplication::processEvents();
+  EXPECT_FALSE(Form8.Exists());
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <limits>
 
 #include "imaging/imagefile.h"
 #include "station/colourpreview.h"
@@ -71,6 +72,14 @@ TEST_F(LayoutPicture, EdgeLayouts) {
   TChannelLayout wide = v;
   wide.kesimboyu = 200;
   EXPECT_EQ(LayoutPreview(wide, false).Size(), QSize(200, 210));
+  // Prints far larger than the paper: only the paper's part is made.
+  TChannelLayout huge = v;
+  huge.baskieni = huge.baskiboyu = std::numeric_limits<int>::max();
+  huge.stepX = huge.stepY = 30;
+  const QImage cut = LayoutPreview(huge, true).Q();
+  EXPECT_EQ(cut.size(), QSize(470, 210));
+  EXPECT_TRUE(Blue(cut, 469, 209));
+  EXPECT_GT(RedPixels(cut, QRect(15, 14, 40, 30)), 10);
   // No page: nothing to show.
   TChannelLayout none = v;
   none.rulo = 0;
