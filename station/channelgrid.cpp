@@ -1,5 +1,7 @@
 #include "station/channelgrid.h"
 
+#include <QPainter>
+
 #include "db/dataset.h"
 
 namespace station {
@@ -45,6 +47,14 @@ QVariant ChannelGridModel::headerData(int section, Qt::Orientation orientation, 
 
 Qt::ItemFlags ChannelGridModel::flags(const QModelIndex& index) const {
   return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+void ChannelGrid::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (model() && model()->rowCount() > 0) return;
+  QPainter painter(viewport());
+  painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop,
+                   EmptyText());
 }
 
 }  // namespace station

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <QTableView>
 
 namespace db {
 class Dataset;
@@ -30,6 +31,18 @@ class ChannelGridModel : public QAbstractTableModel {
   db::Dataset* dataset_;
   QStringList columns_;
   QStringList captions_;
+};
+
+// The grid's view: read-only rows, and a text in place of the rows when there
+// is none.
+class ChannelGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit ChannelGrid(QWidget* parent = nullptr) : QTableView(parent) {}
+  static QString EmptyText() { return QStringLiteral("<Kayıt Yok>"); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace station

@@ -148,7 +148,7 @@ void TForm8::BuildChannelPage() {
   Panel2 = BuildEditorPanel();
   page->addWidget(Panel2);
 
-  cxGrid1 = new QTableView(KanalGirisiPage);
+  cxGrid1 = new ChannelGrid(KanalGirisiPage);
   cxGrid1->setObjectName("cxGrid1");
   grid_model_ = new ChannelGridModel(&Kanal(), cxGrid1);
   cxGrid1->setModel(grid_model_);
