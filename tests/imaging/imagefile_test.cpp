@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <random>
 
 #include "imaging/operations.h"
 #include "testimages.h"
@@ -160,6 +161,35 @@ TEST_F(ImageFileTest, BadFilesGiveAClearErrorNamingTheFile) {
     }
   }
   EXPECT_THROW(ReadParams(Path("huge.png")), ImageError);
+}
+
+// Damaged files of every kind either load or give an ImageError; nothing
+// else escapes and nothing crashes.
+TEST_F(ImageFileTest, DamagedFilesNeverEscapeAsAnythingButAnImageError) {
+  std::mt19937 rng(5);
+  for (const char* ext : {"jpg", "png", "bmp"}) {
+    const QString name = QStringLiteral("good.") + ext;
+    Save(Photo(64, 48), Path(name));
+    const QByteArray good = ReadBytes(name);
+    std::uniform_int_distribution<int> at(0, static_cast<int>(good.size()) - 1), byte(0, 255);
+    for (int round = 0; round < 40; ++round) {
+      QByteArray bad = good;
+      for (int k = 0; k < 1 + round % 4; ++k) bad[at(rng)] = static_cast<char>(byte(rng));
+      if (round % 5 == 0) bad.truncate(at(rng));
+      WriteBytes("bad", bad);
+      SCOPED_TRACE(testing::Message() << ext << " round " << round);
+      try {
+        const Image img = Load(Path("bad"));
+        EXPECT_FALSE(img.IsNull());
+      } catch (const ImageError&) {
+      }
+      try {
+        (void)LoadPreview(Path("bad"), QSize(16, 16));
+        (void)ReadParams(Path("bad"));
+      } catch (const ImageError&) {
+      }
+    }
+  }
 }
 
 }  // namespace
