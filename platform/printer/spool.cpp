@@ -199,7 +199,8 @@ int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath, SpoolHead
     if (!pdf) pdf = std::make_unique<PdfDocument>(pdfPath, header);
     pdf->AddPage(page);
   });
-  if (!ok) throw PrinterError(QString("%1 is not a spool file of this program.").arg(spoolPath));
+  // A header that a crash cut off: no page of it was ever finished.
+  if (!ok) return 0;
   if (headerOut) *headerOut = header;
   if (!pdf) return 0;
   pdf->Finish();

@@ -77,7 +77,8 @@ QString PdfPathFor(const QString& spoolPath);
 int SendDocument(const QString& spoolPath, const QString& pdfPath, const SpoolHeader& header);
 
 // Renders the pages of a spool file into a PDF at the header's page size,
-// each bitmap at its own resolution, centred; returns the number of pages.
+// each bitmap at its own resolution, centred; returns the number of pages
+// (0, and no PDF, for a file whose header a crash cut off).
 int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath,
                      SpoolHeader* header = nullptr);
 

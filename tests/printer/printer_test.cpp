@@ -204,6 +204,12 @@ TEST_F(Printing, AnUnfinishedDocumentIsPrintedAtTheNextStart) {
   f.write("PAGE\0\0\0\x01garbage", 16);
   f.close();
 
+  // A document whose start a crash cut off holds nothing to print.
+  QFile cut(QDir(folder).filePath("cut.spool"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(QByteArray("RVSP\0\0", 6));
+  cut.close();
+
   EXPECT_TRUE(RecoverUnfinishedDocuments().isEmpty());
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
   const QString pdf = WaitForPdfTitled(title);
