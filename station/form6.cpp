@@ -27,6 +27,7 @@
 #include "station/pictureview.h"
 #include "station/printerlist.h"
 #include "station/radiogroup.h"
+#include "station/screen.h"
 #include "station/stationstate.h"
 #include "station/unit5.h"
 #include "station/windowrefs.h"
@@ -91,6 +92,7 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent) {
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(1096, 593);
+  CentreOnScreen(this);
   QPalette silver = palette();
   silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
   // Disabled captions stay readable on the silver background.

@@ -34,6 +34,7 @@
 #include "station/pictureview.h"
 #include "station/printerlist.h"
 #include "station/radiogroup.h"
+#include "station/screen.h"
 #include "station/spinedit.h"
 #include "station/stationstate.h"
 #include "station/unit5.h"
@@ -88,6 +89,7 @@ TForm8::TForm8(QWidget* parent)
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(1135, 660);
+  CentreOnScreen(this);
 
   AdvSmoothTabPager1 = new QTabWidget(this);
   AdvSmoothTabPager1->setObjectName("AdvSmoothTabPager1");
@@ -456,7 +458,13 @@ void TForm8::showEvent(QShowEvent* event) {
 
 void TForm8::FormShow() {
   EditorClosing = false;
-  LoadChannelEditor();
+  // A fill that fails (a stored setting or colour that does not convert) is
+  // shown; the editor still opens and follows the grid.
+  try {
+    LoadChannelEditor();
+  } catch (...) {
+    platform::ShowCurrentException(this);
+  }
   AttachDataset();
 }
 

@@ -91,6 +91,14 @@ TEST_F(ChannelEditor, NewChannelIsStoredWithItsSetupFile) {
   EXPECT_EQ(r["stepX"].toInt(), 3);
   EXPECT_EQ(r["paket"].toInt(), 1);
   EXPECT_TRUE(QFile::exists(File(SetupFile("Paket 6lı"))));
+
+  // The file brings the chosen printer and paper back, as the server loads it.
+  auto reader = printsetup::CreateQXPrinterSetupDialog1();
+  EXPECT_EQ(reader->ThisPrinterValues().PrinterName(), "RaveltPDF");
+  reader->SetSetupFileName("KNL\\Paket 6lı.cfg");
+  reader->LoadSetup();
+  EXPECT_EQ(reader->ThisPrinterValues().PrinterName(), "RaveltPDF-Roll");
+  EXPECT_EQ(reader->ThisPrinterValues().PaperWidth(), 1525);
 }
 
 TEST_F(ChannelEditor, RollWidthFromThePrintersPaper) {
