@@ -3,11 +3,11 @@
 // ImageMagick doing the same preparation and composition; its peak memory;
 // and the cost of an idle tick on an empty queue.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -195,16 +195,23 @@ double BestMs(int n, F f) {
   return best;
 }
 
+// The peak resident size of this process in kB (VmHWM: unlike getrusage's
+// maximum, it starts afresh at exec).
+long PeakKb() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
 // One job in a fresh process, so its peak memory is the job's own.
 int MeasureOneJob() {
   Server s;
   Append(s.folder.Path("data.mdb"), PackageJob(photoPath()));
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
+  const long before = PeakKb();
   s.server->Timer1Timer();
-  rusage after{};
-  getrusage(RUSAGE_SELF, &after);
-  std::printf("%ld %ld\n", before.ru_maxrss, after.ru_maxrss);
+  std::printf("%ld %ld\n", before, PeakKb());
   return s.printer.pages == 1 ? 0 : 1;
 }
 
@@ -222,7 +229,7 @@ void Compare(const char* self) {
     p.waitForFinished(120000);
   });
   QProcess child;
-  child.start(self, {"--measure-one-job"});
+  child.start(self, {"--measure-one-job", photoPath()});
   child.waitForFinished(120000);
   long rssBefore = 0, rssAfter = 0;
   std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld", &rssBefore, &rssAfter);
@@ -241,13 +248,16 @@ void Compare(const char* self) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  if (argc > 2 && QString(argv[1]) == "--measure-one-job") {
+    qputenv("RAVELT_BENCH_PHOTO", argv[2]);
+    return MeasureOneJob();
+  }
   QTemporaryDir photoDir;
   if (photoPath().isEmpty()) {
     const QString photo = QDir(photoDir.path()).filePath("big.jpg");
     MakeBigPhoto(photo);
     qputenv("RAVELT_BENCH_PHOTO", photo.toUtf8());
   }
-  if (argc > 1 && QString(argv[1]) == "--measure-one-job") return MeasureOneJob();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

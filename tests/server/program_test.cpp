@@ -200,21 +200,51 @@ TEST_F(Program, SecondServerEndsAndAStaleEndpointDoesNotBlockAStart) {
   EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+// Reads the server's standard error until it holds text or time runs out.
+QString WaitForStderr(QProcess* p, const QString& text, int ms = 20000) {
+  QElapsedTimer t;
+  t.start();
+  QString err;
+  while (t.elapsed() < ms && !err.contains(text)) {
+    p->waitForReadyRead(500);
+    err += QString::fromUtf8(p->readAllStandardError());
+  }
+  return err;
+}
+
 TEST_F(Program, FailingJobIsReportedOnStandardErrorAndStaysQueued) {
   const QString channel = UniqueChannel("er");
   folder.Append(PackageJob(channel, folder.Path("gone.jpg"), "basla-bitir"));
   QProcess* p = Start();
-  QElapsedTimer t;
-  t.start();
-  QString err;
-  while (t.elapsed() < 20000 && !err.contains("gone.jpg")) {
-    p->waitForReadyRead(500);
-    err += QString::fromUtf8(p->readAllStandardError());
-  }
+  const QString err = WaitForStderr(p, "gone.jpg");
   EXPECT_TRUE(err.contains("raveltK35 error:")) << err.toStdString();
   EXPECT_TRUE(err.contains("gone.jpg"));
   EXPECT_EQ(p->state(), QProcess::Running);
   EXPECT_EQ(folder.Queue().size(), 1u);
+}
+
+TEST_F(Program, ShortSetupFileKeepsTheJobQueued) {
+  const QString channel = UniqueChannel("sf");
+  QFile cfg(folder.Path("KNL/" + channel + ".cfg"));
+  ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+  cfg.write(QByteArray(100, 'x'));
+  cfg.close();
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  folder.Append(PackageJob(channel, photo, "basla-bitir"));
+  QProcess* p = Start();
+  const QString err = WaitForStderr(p, "raveltK35 error:");
+  EXPECT_TRUE(err.contains(".cfg")) << err.toStdString();
+  EXPECT_EQ(p->state(), QProcess::Running);
+  EXPECT_EQ(folder.Queue().size(), 1u);
+}
+
+TEST_F(Program, MissingDatabaseIsReportedAndTheProgramEnds) {
+  QFile::remove(folder.DatabasePath());
+  QProcess* p = Start();
+  ASSERT_TRUE(p->waitForFinished(15000));
+  EXPECT_NE(p->exitCode(), 0);
+  EXPECT_TRUE(QString::fromUtf8(p->readAllStandardError()).contains("data.mdb"));
+  EXPECT_FALSE(QFile::exists(folder.DatabasePath()));
 }
 
 TEST_F(Program, KillDuringABatchThenRestartPrintsEveryJob) {
