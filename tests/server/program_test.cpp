@@ -200,6 +200,36 @@ TEST_F(Program, SecondServerEndsAndAStaleEndpointDoesNotBlockAStart) {
   EXPECT_EQ(first->state(), QProcess::Running);
 }
 
+// The CUPS queue that printed a cups-pdf file (named "..._job_<id>.pdf").
+QString QueueOf(const QString& pdf) {
+  const QString id = QRegularExpression(R"(job_(\d+)\.pdf$)").match(pdf).captured(1);
+  for (const QString& queue : {QString("RaveltPDF-Roll"), QString("RaveltPDF")}) {
+    QProcess p;
+    p.start("lpstat", {"-W", "completed", "-o", queue});
+    p.waitForFinished(10000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+      if (line.startsWith(queue + "-" + id + " ")) return queue;
+  }
+  return {};
+}
+
+TEST_F(Program, EachChannelPrintsOnThePrinterOfItsSetupFile) {
+  const QString a = UniqueChannel("qa"), b = UniqueChannel("qb");
+  WriteChannelSetup(folder.Path("KNL/" + a + ".cfg"), "RaveltPDF", 1020, 1520);
+  WriteChannelSetup(folder.Path("KNL/" + b + ".cfg"), "RaveltPDF-Roll", 1020, 1520);
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  folder.Append(PackageJob(a, photo, "basla-bitir"));
+  folder.Append(PackageJob(b, photo, "basla-bitir"));
+  folder.Append(PackageJob(a, photo, "basla-bitir"));
+  Start();
+  const QStringList onA = WaitForPdfs(a, 2), onB = WaitForPdfs(b, 1);
+  ASSERT_EQ(onA.size(), 2);
+  ASSERT_EQ(onB.size(), 1);
+  EXPECT_EQ(QueueOf(onA[0]), "RaveltPDF");
+  EXPECT_EQ(QueueOf(onA[1]), "RaveltPDF");
+  EXPECT_EQ(QueueOf(onB[0]), "RaveltPDF-Roll");
+}
+
 // Reads the server's standard error until it holds text or time runs out.
 QString WaitForStderr(QProcess* p, const QString& text, int ms = 20000) {
   QElapsedTimer t;
