@@ -41,6 +41,7 @@ void CheckFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) throw ImageError(path, QStringLiteral("the file does not exist"));
   if (!info.isFile()) throw ImageError(path, QStringLiteral("this is not a file"));
+  if (!info.isReadable()) throw ImageError(path, QStringLiteral("the file may not be read"));
   if (info.size() == 0) throw ImageError(path, QStringLiteral("the file is empty"));
 }
 
