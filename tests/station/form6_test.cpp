@@ -120,10 +120,19 @@ TEST_F(MainWindow, KindButtonsListTheirChannels) {
   EXPECT_EQ(main->ComboBox1->currentText(), "Normal A");
 }
 
-TEST_F(MainWindow, TypedNameThatIsNoChannelShowsTheFirstOfTheKind) {
+TEST_F(MainWindow, ChosenOrTypedNameShowsItsChannelOrTheFirstOfTheKind) {
   Start({Channel("Normal A", 0, "clRed"), Channel("Normal B", 0, "clBlue")}, "Normal B");
   ShowMain();
+  // A choice from the list shows that channel.
+  main->ComboBox1->setCurrentIndex(0);
+  emit main->ComboBox1->activated(0);
+  EXPECT_EQ(StationState.CurrentChannelName, "Normal A");
+  EXPECT_EQ(main->ComboBox1->currentIndex(), 0);
+  EXPECT_EQ(main->renkpaneli->palette().color(QPalette::Window), QColor(255, 0, 0));
   main->ComboBox1->setCurrentIndex(1);
+  emit main->ComboBox1->activated(1);
+  EXPECT_EQ(main->renkpaneli->palette().color(QPalette::Window), QColor(0, 0, 255));
+  // A typed name that is no channel.
   main->ComboBox1->lineEdit()->setText("Yok");
   emit main->ComboBox1->lineEdit()->textEdited("Yok");
   EXPECT_EQ(StationState.CurrentChannelName, "Yok");
