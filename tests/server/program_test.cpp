@@ -186,6 +186,36 @@ TEST_F(Program, SheetAndBiometricRunsAndABatchAcrossTicks) {
   EXPECT_TRUE(WaitForEmptyQueue());
 }
 
+TEST_F(Program, TwoCopiesOfATwoByTwoPackageInADocumentThatATerminateRowEnds) {
+  const QString channel = UniqueChannel("tr");
+  WriteChannelSetup(folder.Path("KNL/" + channel + ".cfg"), "RaveltPDF", 2100, 3100);
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  db::TPrintJob job = PackageJob(channel, photo, "basla");
+  job.rulo = 310;
+  job.kesimboyu = 210;
+  job.stepX = job.stepY = 2;
+  job.baskiadet = 2;
+  folder.Append(job);
+  Start();
+  ASSERT_TRUE(WaitForEmptyQueue());
+  QThread::msleep(1500);
+  EXPECT_TRUE(WaitForPdfs(channel, 1, 2).isEmpty());  // the document waits for its batch
+  db::TPrintJob terminate;
+  terminate.yataykesik = "sonlandır";
+  folder.Append(terminate);
+  const QStringList pdfs = WaitForPdfs(channel, 1);
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_EQ(ReadPdfInfo(pdfs[0]).pages, 2);
+  const QImage page = RenderPage(pdfs[0], 2, folder.Path());
+  ASSERT_FALSE(page.isNull());
+  // The page of 2478 x 3658 is centred on paper of 2480 x 3661: four cells.
+  for (QPoint corner : {QPoint(1, 1), QPoint(1205, 1), QPoint(1, 1795), QPoint(1205, 1795)}) {
+    EXPECT_TRUE(Near(page.pixelColor(corner + QPoint(20, 20)), kGreen, 40));
+    EXPECT_TRUE(Near(page.pixelColor(corner + QPoint(20, 1700)), kRed, 40));
+  }
+  EXPECT_TRUE(folder.Queue().empty());
+}
+
 TEST_F(Program, SecondServerEndsAndAStaleEndpointDoesNotBlockAStart) {
   // A socket file left behind by a crashed server.
   QFile stale(folder.Path("tmp/raveltK35"));
