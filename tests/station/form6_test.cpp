@@ -41,8 +41,9 @@ TEST_F(MainWindow, ShowRefreshesPrinterIndexesAndShowsTheRememberedChannel) {
 
   const auto rows = StoredChannels(folder.path());
   EXPECT_EQ(rows[0]["printerid"].toString(), "-1");
-  EXPECT_EQ(rows[1]["printerid"].toString(), "1");  // RaveltPDF, RaveltPDF-Roll
-  EXPECT_EQ(rows[2]["printerid"].toString(), "0");
+  EXPECT_EQ(rows[1]["printerid"].toString(), PrinterPosition("RaveltPDF-Roll"));
+  EXPECT_EQ(rows[2]["printerid"].toString(), PrinterPosition("RaveltPDF"));
+  EXPECT_NE(rows[1]["printerid"].toString(), "-1");
 
   EXPECT_TRUE(main->btnpaket->isChecked());
   EXPECT_FALSE(main->btnnormal->isChecked());

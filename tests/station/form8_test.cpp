@@ -61,7 +61,7 @@ TEST_F(ChannelEditor, NewChannelIsStoredWithItsSetupFile) {
   EXPECT_EQ(e->yaziciadi->text(), "RaveltPDF-Roll");
   EXPECT_EQ(e->rulo->text(), "152");  // 1525 tenths, half to even
   EXPECT_EQ(e->kesimboyu->text(), "100");
-  EXPECT_EQ(e->pid->text(), "1");
+  EXPECT_EQ(e->pid->text(), PrinterPosition("RaveltPDF-Roll"));
   // The preview follows the size fields while a channel is entered.
   EXPECT_FALSE(e->ImageEnVect2->IsEmpty());
   EXPECT_EQ(e->ImageEnVect2->Picture().size(), QSize(100, 152));
@@ -77,7 +77,7 @@ TEST_F(ChannelEditor, NewChannelIsStoredWithItsSetupFile) {
   const Row& r = rows[1];
   EXPECT_EQ(r["kanalismi"].toString(), "Paket 6lı");
   EXPECT_EQ(r["printeradi"].toString(), "RaveltPDF-Roll");
-  EXPECT_EQ(r["printerid"].toString(), "1");
+  EXPECT_EQ(r["printerid"].toString(), PrinterPosition("RaveltPDF-Roll"));
   EXPECT_EQ(r["kanalrenk"].toString(), "clBlack");
   EXPECT_EQ(r["aciklama"].toString(), "0");
   EXPECT_EQ(r["sharp"].toInt(), 0);

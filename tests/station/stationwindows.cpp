@@ -8,6 +8,7 @@
 #include "db/schema.h"
 #include "imaging/image.h"
 #include "imaging/imagefile.h"
+#include "platform/printer/printer.h"
 #include "station/ayarlar.h"
 #include "station/form6.h"
 #include "station/form8.h"
@@ -88,6 +89,10 @@ std::vector<Row> StoredChannels(const QString& folder) {
   }
   QDir::setCurrent(previous);
   return rows;
+}
+
+QString PrinterPosition(const QString& name) {
+  return QString::number(platform::Printer().Printers().indexOf(name));
 }
 
 void Click(QWidget* window, const char* name) {

@@ -29,6 +29,9 @@ Row Channel(const QString& name, int kind, const QString& colour = "clRed");
 // The rows of kanal as stored, in Kimlik order.
 std::vector<Row> StoredChannels(const QString& folder);
 
+// The position of a printer in the program's printer list, as decimal text.
+QString PrinterPosition(const QString& name);
+
 // Clicks a control found by its object name below the window.
 void Click(QWidget* window, const char* name);
 
