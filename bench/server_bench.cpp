@@ -43,6 +43,7 @@ class QuietWindow : public server::ServerWindow {
   void SetQueueCount(int) override {}
   void SetTimerEnabled(bool) override {}
   void ProcessEvents() override {}
+  void SetBusyCursor(bool) override {}
   void ReportError(const QString& m) override {
     std::fprintf(stderr, "server error: %s\n", m.toUtf8().constData());
   }

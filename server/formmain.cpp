@@ -128,6 +128,13 @@ void TFormMain::ReportError(const QString& message) {
   errorShowing_ = false;
 }
 
+void TFormMain::SetBusyCursor(bool busy) {
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
+}
+
 void TFormMain::Timer1Timer() { server_->Timer1Timer(); }
 
 void TFormMain::Button1Click() {

@@ -36,6 +36,7 @@ class TFormMain : public QWidget, public ServerWindow {
   void SetTimerEnabled(bool on) override;
   void ProcessEvents() override;
   void ReportError(const QString& message) override;
+  void SetBusyCursor(bool busy) override;
 
   // The message of both closing buttons.
   static const QString kClosingMessage;

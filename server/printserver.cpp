@@ -373,7 +373,15 @@ void PrintServer::PrintSheets() {
         fatal = std::current_exception();
         break;
       }
-      PlaceSheetCell(page, CurrentJob, cell, at, photo && CurrentJob.index);
+      const bool caption = photo && CurrentJob.index;
+      if (caption) window_.SetBusyCursor(true);
+      try {
+        PlaceSheetCell(page, CurrentJob, cell, at, caption);
+      } catch (...) {
+        if (caption) window_.SetBusyCursor(false);
+        throw;
+      }
+      if (caption) window_.SetBusyCursor(false);
     }
     PrintPage(page);
     if (fatal) std::rethrow_exception(fatal);

@@ -41,6 +41,8 @@ class ServerWindow {
   virtual void SetTimerEnabled(bool on) = 0;        // Timer1
   virtual void ProcessEvents() = 0;
   virtual void ReportError(const QString& message) = 0;
+  // The hourglass while a sheet caption is drawn.
+  virtual void SetBusyCursor(bool busy) = 0;
 };
 
 // The poll tick and the three print runs over the queue table.

@@ -77,6 +77,8 @@ class FakeWindow : public ServerWindow {
     if (onProcessEvents) onProcessEvents();
   }
   void ReportError(const QString& message) override { errors << message; }
+  void SetBusyCursor(bool busy) override { busyCursor = busy; }
+  bool busyCursor = false;
 };
 
 // A server on a folder, with its fake printer and window.
