@@ -16,8 +16,7 @@ int main(int argc, char** argv) {
   DefaultEnv("RAVELT_SOURCE_DIR", RAVELT_DEFAULT_SOURCE_DIR);
   DefaultEnv("RAVELT_BINARY_DIR", RAVELT_DEFAULT_BINARY_DIR);
   DefaultEnv("RAVELT_PROGRAM_FOLDER", RAVELT_DEFAULT_PROGRAM_FOLDER);
-  qputenv("QT_QPA_PLATFORM",
-          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  DefaultEnv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
