@@ -17,9 +17,14 @@
 #include "platform/printer/devmode.h"
 #include "printsetup/printerconfig.h"
 #include "serverfixture.h"
+#include "tests/support/serverrun.h"
 
 namespace server::test {
 namespace {
+
+using testsupport::PdfInfo;
+using testsupport::QueueOf;
+using testsupport::ReadPdfInfo;
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
 
@@ -44,23 +49,6 @@ void WriteChannelSetup(const QString& file, const QString& printer, int width, i
   printsetup::SetRecordName(record.PrinterName, printer);
   record.SizeOfDeviceMode = block.size();
   printsetup::WriteSetupFile(file, record, block.constData(), block.size());
-}
-
-struct PdfInfo {
-  int pages = 0;
-  QSizeF points;
-};
-
-PdfInfo ReadPdfInfo(const QString& pdf) {
-  QProcess p;
-  p.start("pdfinfo", {pdf});
-  p.waitForFinished(30000);
-  const QString out = QString::fromUtf8(p.readAllStandardOutput());
-  PdfInfo info;
-  info.pages = QRegularExpression(R"(Pages:\s+(\d+))").match(out).captured(1).toInt();
-  const auto m = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))").match(out);
-  info.points = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
-  return info;
 }
 
 // One page of a PDF at 300 dots per inch.
@@ -106,19 +94,7 @@ class Program : public ::testing::Test {
 
   // Waits until count PDF files of the channel are complete; their paths.
   QStringList WaitForPdfs(const QString& channel, int count, int seconds = 60) {
-    QElapsedTimer t;
-    t.start();
-    QStringList found;
-    while (t.elapsed() < seconds * 1000) {
-      found.clear();
-      for (const QFileInfo& f : QDir(env("RAVELT_PDF_DIR")).entryInfoList({"*.pdf"}, QDir::Files))
-        if (f.fileName().contains(channel) && ReadPdfInfo(f.filePath()).pages > 0)
-          found << f.filePath();
-      if (found.size() >= count) break;
-      QThread::msleep(300);
-    }
-    found.sort();
-    return found;
+    return testsupport::WaitForPdfs(channel, count, seconds);
   }
 
   bool WaitForEmptyQueue(int seconds = 60) {
@@ -228,19 +204,6 @@ TEST_F(Program, SecondServerEndsAndAStaleEndpointDoesNotBlockAStart) {
   EXPECT_TRUE(second->waitForFinished(10000));
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_EQ(first->state(), QProcess::Running);
-}
-
-// The CUPS queue that printed a cups-pdf file (named "..._job_<id>.pdf").
-QString QueueOf(const QString& pdf) {
-  const QString id = QRegularExpression(R"(job_(\d+)\.pdf$)").match(pdf).captured(1);
-  for (const QString& queue : {QString("RaveltPDF-Roll"), QString("RaveltPDF")}) {
-    QProcess p;
-    p.start("lpstat", {"-W", "completed", "-o", queue});
-    p.waitForFinished(10000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-      if (line.startsWith(queue + "-" + id + " ")) return queue;
-  }
-  return {};
 }
 
 TEST_F(Program, EachChannelPrintsOnThePrinterOfItsSetupFile) {

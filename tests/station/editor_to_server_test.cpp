@@ -1,0 +1,134 @@
+// A channel made in the channel editor, printed by the built raveltK35 in the
+// same program folder: the setup file the editor saves brings the chosen
+// queue and paper to the server.
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/printqueue.h"
+#include "imaging/image.h"
+#include "imaging/imagefile.h"
+#include "platform/printer/printsetupdialog.h"
+#include "station/form8.h"
+#include "station/radiogroup.h"
+#include "station/spinedit.h"
+#include "stationwindows.h"
+#include "tests/support/serverrun.h"
+
+using namespace stationtest;
+using namespace testsupport;
+
+namespace {
+
+class EditorToServer : public StationWindows {
+ protected:
+  // Queues one job of the stored channel as the station queues it.
+  void QueueJob(const Row& channel, const QString& photo) {
+    db::TPrintJob j;
+    j.yol = photo;
+    j.printer = channel["printerid"].toString();
+    j.scrollX = j.scrollY = "0";
+    j.zoom = "1";
+    j.printersagsol = j.printeraltust = "0";
+    j.panelw = "237";
+    j.panelh = "158";
+    j.baskiadet = 1;
+    j.renkK = "0";
+    j.renkL = "1";
+    for (auto [field, column] : {std::pair{&j.baskieni, "baskieni"},
+                                 {&j.baskiboyu, "baskiboyu"},
+                                 {&j.rulo, "rulo"},
+                                 {&j.kesimboyu, "kesimboyu"},
+                                 {&j.pwidth, "pwidth"},
+                                 {&j.pheight, "pheight"},
+                                 {&j.stepX, "stepX"},
+                                 {&j.stepY, "stepY"},
+                                 {&j.boslukX, "boslukX"},
+                                 {&j.boslukY, "boslukY"},
+                                 {&j.solbosluk, "solbosluk"},
+                                 {&j.ustbosluk, "ustbosluk"},
+                                 {&j.paket, "paket"}})
+      *field = channel[column].toInt();
+    j.orjw = 600;
+    j.orjh = 400;
+    j.yataykesik = "basla-bitir";
+    j.kanalismi = channel["kanalismi"].toString();
+    j.baskinorandom = 777;
+    db::Connection c;
+    c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("data.mdb");
+    c.Open();
+    db::Dataset q;
+    q.SetConnection(&c);
+    q.DeclareFields(db::StationQueueFields());
+    q.SetCommandText(db::kQueueCommandText);
+    q.Open();
+    q.Append();
+    db::WritePrintJob(q, j);
+    q.Post();
+  }
+
+  int QueuedRows() {
+    db::Connection c;
+    c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("data.mdb");
+    c.Open();
+    db::Dataset q;
+    q.SetConnection(&c);
+    q.DeclareFields(db::StationQueueFields());
+    q.SetCommandText(db::kQueueCommandText);
+    q.Open();
+    int rows = 0;
+    for (q.First(); !q.Eof(); q.Next()) ++rows;
+    return rows;
+  }
+};
+
+TEST_F(EditorToServer, ChannelSavedInTheEditorPrintsOnItsQueueAndPaper) {
+  if (!HasPrintEnvironment()) GTEST_SKIP() << "needs RAVELT_PDF_DIR and RAVELT_PROGRAM_FOLDER";
+  const QString name = QString("ES%1x%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(QRandomGenerator::global()->bounded(100000));
+  Start({Channel("Normal", 0)}, "Normal");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  // A 5 x 7 in package channel on the roll queue.
+  Click(e, "sButton2");
+  e->KanalAdi->setText(name);
+  dialogs.printSetupAnswers.push_back([](platform::PrintSetupChoice& choice) {
+    if (!choice.SelectPrinter("RaveltPDF-Roll")) return false;
+    choice.SelectPaper(1270, 1780);
+    return true;
+  });
+  Click(e, "btnys");
+  e->RadioGroup1->SetItemIndex(1);
+  e->baskieni->setValue(127);
+  e->baskiboyu->setValue(178);
+  Click(e, "sButton3");
+  ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+  ASSERT_TRUE(QFile::exists(File("KNL/" + name + ".cfg")));
+  const auto rows = StoredChannels(folder.path());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1]["rulo"].toInt(), 127);
+  EXPECT_EQ(rows[1]["kesimboyu"].toInt(), 178);
+
+  // The server's filler picture and the photograph, then the job.
+  imaging::Save(imaging::Image(100, 80, false, qRgb(0, 0, 255)), File("img/pk2.jpg"));
+  imaging::Image photo(600, 400, false, qRgb(200, 30, 30));
+  photo.SetDpi(300);
+  imaging::Save(photo, File("foto.png"));
+  QueueJob(rows[1], File("foto.png"));
+
+  ServerProcess server(folder.path());
+  ASSERT_TRUE(server.Start());
+  const QStringList pdfs = WaitForPdfs(name, 1);
+  ASSERT_EQ(pdfs.size(), 1) << server.Errors().toStdString();
+  EXPECT_EQ(QueueOf(pdfs[0]).toStdString(), "RaveltPDF-Roll");
+  const PdfInfo info = ReadPdfInfo(pdfs[0]);
+  EXPECT_EQ(info.pages, 1);
+  EXPECT_NEAR(info.points.width(), Points(127), 1.5);
+  EXPECT_NEAR(info.points.height(), Points(178), 1.5);
+  EXPECT_EQ(QueuedRows(), 0);
+}
+
+}  // namespace
