@@ -211,9 +211,14 @@ void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
     const bool closes =
         db::IsClosingMarker(m) || (endsOnContinue && m == marker(db::TCutMarker::cmContinue));
     runActive_ = false;
+    // Polling goes on also when ending the document fails (the spooler
+    // refuses it): that failure is reported like any other.
+    struct TimerOn {
+      ServerWindow& window;
+      ~TimerOn() { window.SetTimerEnabled(true); }
+    } timerOn{window_};
     // A closing button pressed during the run ends the document now.
     if (closes || stopRequested_) EndDocument();
-    window_.SetTimerEnabled(true);
   };
   try {
     if (clearsCancel) CancelFlag = false;

@@ -205,6 +205,26 @@ TEST_F(Runs, PageThatThePrinterRefusesKeepsTheJob) {
   EXPECT_EQ(folder.Queue().size(), 1u);
 }
 
+TEST_F(Runs, DocumentThatTheSpoolerRefusesAtItsEndIsReportedAndPollingGoesOn) {
+  s.printer.refuseEnd = true;
+  folder.Append(PackageJob("K", photo, "basla-bitir"));
+  s.Tick();
+  EXPECT_TRUE(s.window.timerOn);
+  ASSERT_EQ(s.window.errors.size(), 1);
+  EXPECT_TRUE(s.window.errors[0].contains("refused"));
+  EXPECT_TRUE(folder.Queue().empty());  // its page was safe before the row went
+
+  // A job that fails and closes its batch: its own failure is the one shown.
+  folder.Append(PackageJob("K", photo, "basla"));
+  s.Tick();
+  folder.Append(PackageJob("K", folder.Path("gone.jpg"), "bitis"));
+  s.Tick();
+  EXPECT_TRUE(s.window.timerOn);
+  ASSERT_EQ(s.window.errors.size(), 2);
+  EXPECT_TRUE(s.window.errors[1].contains("gone.jpg"));
+  EXPECT_EQ(folder.Queue().size(), 1u);
+}
+
 TEST_F(Runs, FrameIsTurnedToThePageAndStretchedOverIt) {
   // A landscape frame: opaque black top band over a transparent rest.
   imaging::Image frame(300, 200, true, 0x00000000);

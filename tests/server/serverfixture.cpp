@@ -106,6 +106,7 @@ void FakeDocument::EndDoc() {
   if (!open_) throw std::runtime_error("end without a document");
   docs.back().ended = true;
   open_ = false;
+  if (refuseEnd) throw std::runtime_error("the spooler refused the document");
 }
 
 ServerUnderTest::ServerUnderTest(ServerFolder& folder) {

@@ -49,6 +49,7 @@ class FakeDocument : public PrintDocument {
   QStringList setupsLoaded;
   std::vector<int> indexesSet;
   bool refusePages = false;
+  bool refuseEnd = false;  // EndDoc closes the document, then raises
 
   bool Printing() const override { return open_; }
   void SetPrinterIndex(int index) override { indexesSet.push_back(index); }
