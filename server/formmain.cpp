@@ -138,13 +138,17 @@ void TFormMain::SetBusyCursor(bool busy) {
 void TFormMain::Timer1Timer() { server_->Timer1Timer(); }
 
 void TFormMain::Button1Click() {
+  QString failure;
   try {
     server_->CancelQueue();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // The closing steps below run all the same.
+    failure = QString::fromUtf8(e.what());
   }
   if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon1->show();
   Button3Click();
+  // Rows that could not be deleted print after the next start: say so.
+  if (!failure.isEmpty()) ReportError(failure);
 }
 
 void TFormMain::Button3Click() {

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include "platform/dialogs.h"
@@ -58,6 +60,20 @@ TEST_F(Form, CancelEmptiesTheQueueAndCloseKeepsIt) {
   EXPECT_TRUE(second.Server().CancelFlag);
   EXPECT_EQ(dialogs.messages.size(), 2);
   EXPECT_EQ(dialogs.messages.last(), " Eğer Yarım kalan işiniz varsa Lütfen Tekrar Gönderiniz...");
+}
+
+TEST_F(Form, CancelThatCannotEmptyTheQueueClosesAndSaysWhy) {
+  {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "renamer");
+    other.setDatabaseName(folder.DatabasePath());
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec("alter table baskilistesi rename to elsewhere"));
+  }
+  QSqlDatabase::removeDatabase("renamer");
+  form->Button1Click();
+  EXPECT_EQ(dialogs.messages, QStringList{TFormMain::kClosingMessage});
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains("baskilistesi")) << dialogs.errors[0].toStdString();
 }
 
 // Error boxes that stay open until a nested event loop has run a while.
