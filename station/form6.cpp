@@ -40,14 +40,18 @@ const QString kKindQuery = QStringLiteral("select *  from kanal where paket=:pak
 const QString kAllQuery = QStringLiteral("select *  from kanal");
 
 // The tone of a large button; an invalid or transparent colour (clNone)
-// leaves the button untinted.
+// leaves the button untinted. The caption takes black or white, whichever
+// stands out on the tone, so that a dark channel colour (clBlack, clNavy)
+// does not hide it.
 void SetTone(QToolButton* button, const QColor& colour) {
   button->setProperty("tone", colour);
   if (!colour.isValid() || colour.alpha() == 0) {
     button->setStyleSheet(QString());
     return;
   }
-  button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; }").arg(colour.name()));
+  const QColor caption = qGray(colour.rgb()) < 128 ? Qt::white : Qt::black;
+  button->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; color: %2; }")
+                            .arg(colour.name(), caption.name()));
 }
 
 QToolButton* KindButton(const QString& caption, const char* name, QWidget* parent) {

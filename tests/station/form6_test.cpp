@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <cstdlib>
 
 #include "station/pictureview.h"
 #include "station/stationstate.h"
@@ -140,6 +141,26 @@ TEST_F(MainWindow, ChosenOrTypedNameShowsItsChannelOrTheFirstOfTheKind) {
   EXPECT_EQ(main->ComboBox1->currentIndex(), -1);
   EXPECT_EQ(main->renkpaneli->palette().color(QPalette::Window), QColor(255, 0, 0));
   EXPECT_EQ(DataModule5->ADS_kanal.FieldByName("kanalismi").AsString(), "Normal A");
+}
+
+// The caption of a big button stays readable on the channel's tone.
+TEST_F(MainWindow, TintedButtonCaptionStandsOutOnAnyChannelColour) {
+  Start({Channel("Siyah", 0, "clBlack"), Channel("Sarı", 0, "clYellow")}, "Siyah");
+  ShowMain();
+  for (int entry : {0, 1}) {
+    main->ComboBox1->setCurrentIndex(entry);
+    emit main->ComboBox1->activated(entry);
+    const int tone = qGray(main->sBitBtn1->property("tone").value<QColor>().rgb());
+    // The caption lies in the lower half, under the picture; the frame is left out.
+    const QImage shot = main->sBitBtn1->grab().toImage();
+    int standing = 0;
+    for (int y = shot.height() / 2; y < shot.height() - 10; ++y) {
+      for (int x = 10; x < shot.width() - 10; ++x) {
+        if (std::abs(qGray(shot.pixel(x, y)) - tone) > 100) ++standing;
+      }
+    }
+    EXPECT_GT(standing, 50) << main->ComboBox1->currentText().toStdString();
+  }
 }
 
 }  // namespace
