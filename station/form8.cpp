@@ -522,7 +522,7 @@ void TForm8::UpdateRecordButtons() {
 void TForm8::cxGridDBTableView2FocusedRecordChanged() {
   ImageEnVect2->Clear();
   db::Dataset& k = Kanal();
-  if (EditorClosing || k.State() == db::DatasetState::Edit ||
+  if (EditorClosing || keeping_fields_ || k.State() == db::DatasetState::Edit ||
       k.State() == db::DatasetState::Insert || !k.Active() || k.IsEmpty()) {
     return;
   }
@@ -744,7 +744,12 @@ void TForm8::sButton3Click() {
     WriteColumns(stored, layout);
     Kanal().Post();
   } catch (...) {
-    if (Kanal().State() != db::DatasetState::Browse) Kanal().Cancel();
+    if (Kanal().State() != db::DatasetState::Browse) {
+      // Abandoning the row moves the cursor back; the fields keep what was
+      // typed, so the fill that follows the move is held back.
+      const QScopedValueRollback<bool> keep(keeping_fields_, true);
+      Kanal().Cancel();
+    }
     platform::ShowCurrentException(this);
     return;
   }

@@ -176,4 +176,5 @@ class TForm8 : public QWidget {
   station::ChannelGridModel* grid_model_ = nullptr;
   bool syncing_grid_ = false;
   bool setting_defaults_ = false;
+  bool keeping_fields_ = false;  // a failed save cancels its row: no fill
 };

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSqlQuery>
 #include <QTableView>
 
 #include "platform/printer/printsetupdialog.h"
@@ -426,6 +427,37 @@ TEST_F(ChannelEditor, ColourOutsideTheListIsRefusedAndABadOneDoesNotStopTheClose
   EXPECT_FALSE(Form8.Exists());
   EXPECT_TRUE(main->isEnabled());
   EXPECT_EQ(dialogs.errors.size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A new channel whose row the database refuses: the row is not stored and
+// the editor keeps what was typed, so the operator can save it again.
+TEST_F(ChannelEditor, ARefusedRowKeepsTheTypedChannel) {
+  Start({Channel("A", 0)}, "A");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  NewChannel(e, "Yeni");
+  e->baskieni->setValue(60);
+  QSqlQuery refuse(DataModule5->Baglan_data.Database());
+  ASSERT_TRUE(
+      refuse.exec("create trigger refuse before insert on kanal "
+                  "begin select raise(abort, 'disk full'); end"));
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.errors.size(), 1);
+  EXPECT_EQ(StoredChannels(folder.path()).size(), 1u);
+  EXPECT_EQ(e->EditorMode(), "YENİ");
+  EXPECT_EQ(e->KanalAdi->text(), "Yeni");
+  EXPECT_EQ(e->baskieni->Text(), "60");
+  EXPECT_EQ(e->yaziciadi->text(), "RaveltPDF-Roll");
+
+  ASSERT_TRUE(refuse.exec("drop trigger refuse"));
+  Click(e, "sButton3");
+  ASSERT_EQ(StoredChannels(folder.path()).size(), 2u);
+  EXPECT_EQ(StoredChannels(folder.path())[1]["kanalismi"].toString(), "Yeni");
+  EXPECT_EQ(StoredChannels(folder.path())[1]["baskieni"].toInt(), 60);
 }
 
 }  // namespace
