@@ -162,6 +162,13 @@ TEST_F(Component, LoadedWithAStoredSetupTypeAndNoFileFallsBackToInitial) {
 TEST_F(Component, ExecuteConfirmsIntoTheChosenPrinter) {
   auto c = CreateQXPrinterSetupDialog1();
   const auto before = c->ThisPrinterValues().PaperWidth();
+  // The printer's device mode changes behind the component: only a refresh
+  // of the picture would show it.
+  QByteArray mode = CurrentDevMode();
+  DEVMODEW changed = ReadDevMode(mode.constData(), std::size_t(mode.size()));
+  changed.dmPaperWidth = std::int16_t(before + 123);
+  WriteDevMode(changed, mode.data(), std::size_t(mode.size()));
+  printer->SetPrinter("RaveltPDF", "", "", GlobalFromBytes(mode));
 
   EXPECT_FALSE(c->Execute());  // cancelled
   EXPECT_EQ(dialogs.printSetupShown, 1);
