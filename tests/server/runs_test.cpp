@@ -378,6 +378,20 @@ TEST_F(Runs, SheetJobOfTenCopiesGoesOnTwoSheetsMarkedDevam) {
   EXPECT_TRUE(folder.Queue().empty());
 }
 
+TEST_F(Runs, SheetCellIsTurnedTheOtherWayFromAPackageCell) {
+  db::TPrintJob job = SheetJob("S", photo, "basla-bitir", 1);
+  job.baskieni = 30;  // cells 20 mm wide, 30 mm high: the landscape photograph turns
+  job.baskiboyu = 20;
+  folder.Append(job);
+  s.Tick();
+  ASSERT_EQ(s.printer.docs.size(), 1u);
+  const imaging::Image& page = Page(0, 0);
+  // 354 x 236 prepared, turned by -90: the left (red) half goes up.
+  EXPECT_TRUE(Near(At(page, 12 + 100, 12 + 10), kRed));
+  EXPECT_TRUE(Near(At(page, 12 + 100, 12 + 340), kGreen));
+  EXPECT_TRUE(Near(At(page, 12 + 240, 12 + 100), kWhite, 0));  // 236 wide
+}
+
 TEST_F(Runs, SheetCaptionsOnlyWithIndex) {
   for (bool index : {true, false}) {
     SCOPED_TRACE(index);
