@@ -86,6 +86,9 @@ void PrintServer::Timer1Timer() {
     }
     window_.SetStatus(QStringLiteral("bakıyorum"));
     window_.ProcessEvents();
+    // A closing button pressed just now: no run starts, as none would go on
+    // past its first job or sheet (a sheet would come out blank).
+    if (stopRequested_) return;
     if (!HasRows()) {
       window_.SetStatus(QStringLiteral("boşta"));
       return;

@@ -259,6 +259,17 @@ TEST_F(Runs, CancelDuringARunEmptiesTheQueueAndStopsBeforeTheNextJob) {
   EXPECT_TRUE(Doc(0).ended);
 }
 
+TEST_F(Runs, ClosingButtonPressedWhileTheTickLooksStartsNoRun) {
+  folder.Append(SheetJob("S", photo, "basla-bitir", 1));
+  s.window.onProcessEvents = [&] {
+    if (!s.server->RunActive()) s.server->EndDocumentAndStop();
+  };
+  s.Tick();
+  EXPECT_TRUE(s.printer.docs.empty());  // no blank sheet on the way out
+  EXPECT_EQ(folder.Queue().size(), 1u);
+  EXPECT_TRUE(s.window.errors.isEmpty());
+}
+
 // --- biometric ------------------------------------------------------------
 
 db::TPrintJob BiometricJob(const QString& channel, const QString& photo, const QString& marker) {
