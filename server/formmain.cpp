@@ -146,9 +146,10 @@ void TFormMain::Button1Click() {
     failure = QString::fromUtf8(e.what());
   }
   if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon1->show();
-  Button3Click();
-  // Rows that could not be deleted print after the next start: say so.
+  // Rows that could not be deleted print after the next start: say so, while
+  // the program is not yet told to end (a box shown after that is closed).
   if (!failure.isEmpty()) ReportError(failure);
+  Button3Click();
 }
 
 void TFormMain::Button3Click() {

@@ -62,7 +62,18 @@ TEST_F(Form, CancelEmptiesTheQueueAndCloseKeepsIt) {
   EXPECT_EQ(dialogs.messages.last(), " Eğer Yarım kalan işiniz varsa Lütfen Tekrar Gönderiniz...");
 }
 
+// Error boxes that note how many plain messages came before them.
+class OrderedDialogs : public platform::ScriptedDialogs {
+ public:
+  void showError(QWidget* w, const QString& text) override {
+    ScriptedDialogs::showError(w, text);
+    messagesBefore << messages.size();
+  }
+  QList<qsizetype> messagesBefore;
+};
+
 TEST_F(Form, CancelThatCannotEmptyTheQueueClosesAndSaysWhy) {
+  OrderedDialogs ordered;
   {
     QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "renamer");
     other.setDatabaseName(folder.DatabasePath());
@@ -71,9 +82,12 @@ TEST_F(Form, CancelThatCannotEmptyTheQueueClosesAndSaysWhy) {
   }
   QSqlDatabase::removeDatabase("renamer");
   form->Button1Click();
-  EXPECT_EQ(dialogs.messages, QStringList{TFormMain::kClosingMessage});
-  ASSERT_EQ(dialogs.errors.size(), 1);
-  EXPECT_TRUE(dialogs.errors[0].contains("baskilistesi")) << dialogs.errors[0].toStdString();
+  EXPECT_EQ(ordered.messages, QStringList{TFormMain::kClosingMessage});
+  ASSERT_EQ(ordered.errors.size(), 1);
+  EXPECT_TRUE(ordered.errors[0].contains("baskilistesi")) << ordered.errors[0].toStdString();
+  // Shown before the closing steps tell the program to end, which closes any
+  // box opened after it at once.
+  EXPECT_EQ(ordered.messagesBefore, QList<qsizetype>{0});
 }
 
 // Error boxes that stay open until a nested event loop has run a while.
