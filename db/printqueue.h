@@ -4,8 +4,6 @@
 // TPrintJob; the batch markers TCutMarker; the two special rows; JobNumber.
 // Both programs link this.
 
-#include "db/dataset.h"
-
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -13,6 +11,8 @@
 #include <optional>
 #include <random>
 #include <vector>
+
+#include "db/dataset.h"
 
 namespace db {
 
@@ -87,12 +87,12 @@ void WritePrintJob(Dataset& queue, const TPrintJob& job);
 
 // The batch marker, the text of yataykesik, compared letter for letter.
 enum class TCutMarker {
-  cmStart,     // "basla"
-  cmCount,     // decimal text (and any text that is none of the others, "" included)
-  cmEnd,       // "bitis"
-  cmStartEnd,  // "basla-bitir"
-  cmContinue,  // "devam"
-  cmTerminate, // "sonlandır" (dotless ı, U+0131)
+  cmStart,      // "basla"
+  cmCount,      // decimal text (and any text that is none of the others, "" included)
+  cmEnd,        // "bitis"
+  cmStartEnd,   // "basla-bitir"
+  cmContinue,   // "devam"
+  cmTerminate,  // "sonlandır" (dotless ı, U+0131)
 };
 
 // The exact text of a marker; cmCount has no fixed text (use CountMarkerText).
@@ -103,6 +103,9 @@ QString CountMarkerText(int count);
 TCutMarker ClassifyCutMarker(const QString& text);
 // True for "bitis" and "basla-bitir", the markers that close a document.
 bool IsClosingMarker(const QString& text);
+
+// The print kind of a channel and of a job: the values of column paket.
+enum TChannelKind : int { ckNormal = 0, ckPackage = 1, ckSheet = 2 };
 
 // The paket value of a CloseDocumentRow.
 inline constexpr int kCloseDocumentPaket = 5;

@@ -3,10 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/printqueue.h"
+
 namespace station {
 
-// The channel kinds of column `paket`.
-enum TChannelKind { ckNormal = 0, ckPackage = 1, ckSheet = 2 };
+using db::ckNormal;
+using db::ckPackage;
+using db::ckSheet;
+using db::TChannelKind;
 
 // A channel name without leading and trailing blanks and control characters.
 QString TrimChannelName(const QString& text);

@@ -3,8 +3,9 @@
 #include <QString>
 #include <array>
 
-// The kind of a channel and of a print job (column paket).
-enum class TChannelKind : int { ckNormal = 0, ckPackage = 1, ckSheet = 2 };
+#include "db/printqueue.h"
+
+using TChannelKind = db::TChannelKind;
 
 // The copy of the current channel row's layout columns of the same names.
 struct TChannelLayout {
