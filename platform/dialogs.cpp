@@ -60,6 +60,11 @@ class QtDialogs : public Dialogs {
     return QMessageBox::question(parent, QApplication::applicationName(), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   }
+  bool confirmWarning(QWidget* parent, const QString& text) override {
+    if (headless()) return confirm(parent, text);
+    return QMessageBox::warning(parent, QApplication::applicationName(), text,
+                                QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  }
   QStringList openFiles(QWidget* parent, OpenKind kind, const QString& filter,
                         bool multiple) override {
     if (headless()) return {};

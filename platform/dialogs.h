@@ -30,6 +30,11 @@ class Dialogs {
   virtual void showError(QWidget* parent, const QString& text) = 0;
   // A Yes/No confirmation; true for Yes.
   virtual bool confirm(QWidget* parent, const QString& text) = 0;
+  // A warning box with OK and Cancel; true for OK. Where no warning box of its
+  // own is given it asks like confirm.
+  virtual bool confirmWarning(QWidget* parent, const QString& text) {
+    return confirm(parent, text);
+  }
   // An open dialog; empty when cancelled. With multiple false at most one file.
   virtual QStringList openFiles(QWidget* parent, OpenKind kind, const QString& filter,
                                 bool multiple) = 0;
@@ -54,12 +59,17 @@ class ScriptedDialogs : public Dialogs {
   void showMessage(QWidget*, const QString& text) override { messages.push_back(text); }
   void showError(QWidget*, const QString& text) override { errors.push_back(text); }
   bool confirm(QWidget*, const QString& text) override;
+  bool confirmWarning(QWidget* parent, const QString& text) override {
+    warnings.push_back(text);
+    return confirm(parent, text);
+  }
   QStringList openFiles(QWidget*, OpenKind kind, const QString& filter, bool multiple) override;
   bool printSetup(QWidget*, PrintSetupChoice& choice) override;
 
-  QStringList messages;  // texts of plain message boxes, in order
-  QStringList errors;    // texts of error boxes, in order
-  QStringList confirmations;
+  QStringList messages;       // texts of plain message boxes, in order
+  QStringList errors;         // texts of error boxes, in order
+  QStringList confirmations;  // every question, warning boxes included
+  QStringList warnings;       // the questions asked in a warning box
   std::deque<bool> confirmAnswers;
   std::deque<QStringList> fileAnswers;
   QString lastFilter;

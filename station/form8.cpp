@@ -791,7 +791,7 @@ void TForm8::WriteColumns(const QString& storedName, const TChannelLayout& v) {
 void TForm8::sButton5Click() {
   if (EditorMode() != kNorm || !Kanal().Active() || Kanal().IsEmpty()) return;
   const QString name = Kanal().FieldByName("kanalismi").AsString();
-  if (!platform::dialogs().confirm(
+  if (!platform::dialogs().confirmWarning(
           this, name + QStringLiteral(" Kanalını Silmek istediğinize emin misiniz ?"))) {
     return;
   }

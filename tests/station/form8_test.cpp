@@ -244,7 +244,7 @@ TEST_F(ChannelEditor, DeletingTheLastChannelResetsTheFields) {
   ShowMain();
   TForm8* e = OpenEditor();
   Click(e, "sButton5");  // refused
-  EXPECT_EQ(dialogs.confirmations.value(0), "Tek Kanalını Silmek istediğinize emin misiniz ?");
+  EXPECT_EQ(dialogs.warnings.value(0), "Tek Kanalını Silmek istediğinize emin misiniz ?");
   EXPECT_EQ(StoredChannels(folder.path()).size(), 1u);
 
   dialogs.confirmAnswers.push_back(true);
