@@ -155,7 +155,48 @@ void PrintServer::EndDocumentAndStop() {
 
 void PrintServer::ReadCurrentJob() {
   ADS_Baskilistesi.First();
+  const int row = FirstRowWithCopies();
+  if (row > 0) ADS_Baskilistesi.MoveBy(row);
   ReadServerJob(DatasetRow(ADS_Baskilistesi), CurrentJob);
+  if (!sheetUse_.empty() && row >= 0)
+    CurrentJob.baskiadet -= CopiesUsedOnSheet(ADS_Baskilistesi.FieldByName("Kimlik").AsInteger());
+}
+
+int PrintServer::CopiesUsedOnSheet(int kimlik) const {
+  const auto used = sheetUse_.find(kimlik);
+  return used == sheetUse_.end() ? 0 : used->second;
+}
+
+int PrintServer::FirstRowWithCopies() const {
+  const int rows = ADS_Baskilistesi.RecordCount();
+  if (sheetUse_.empty()) return rows > 0 ? 0 : -1;
+  const QStringList names = ADS_Baskilistesi.FieldNames();
+  const int kimlik = names.indexOf("Kimlik"), copies = names.indexOf("baskiadet");
+  for (int row = 0; row < rows; ++row) {
+    const int used = CopiesUsedOnSheet(ADS_Baskilistesi.RowValue(row, kimlik).toInt());
+    if (used == 0 || ADS_Baskilistesi.RowValue(row, copies).toInt() - used > 0) return row;
+  }
+  return -1;
+}
+
+// Writes the copies that the sheet used into the queue: a row's copies go
+// down by the cells it filled, and a row with none left is deleted.
+void PrintServer::WriteSheetUse() {
+  const std::map<int, int> use = std::exchange(sheetUse_, {});
+  for (const auto& [kimlik, used] : use) {
+    ADS_Baskilistesi.Requery();
+    if (!ADS_Baskilistesi.Locate("Kimlik", kimlik)) continue;
+    const int left = ADS_Baskilistesi.FieldByName("baskiadet").AsInteger() - used;
+    if (left <= 0) {
+      ADS_Baskilistesi.Delete();
+      continue;
+    }
+    ADS_Baskilistesi.Edit();
+    ADS_Baskilistesi.FieldByName("baskiadet").SetAsInteger(left);
+    ADS_Baskilistesi.Post();
+  }
+  ADS_Baskilistesi.Requery();
+  ADS_Baskilistesi.First();
 }
 
 void PrintServer::PreparePhoto() {
@@ -322,7 +363,7 @@ bool PrintServer::PrepareSheetCell(QString& failure) {
   ADS_Baskilistesi.SetCommandText(kChannelQueue);
   ADS_Baskilistesi.setParam("kanal", CurrentJob.kanalismi);
   ADS_Baskilistesi.Open();
-  ADS_Baskilistesi.First();
+  ReadCurrentJob();
   bool prepared = true;
   try {
     PreparePhoto();
@@ -333,11 +374,8 @@ bool PrintServer::PrepareSheetCell(QString& failure) {
   // The copy is used up whether or not the photograph could be prepared, so a
   // bad job cannot hold the run for ever.
   view_.Clear();
-  ADS_Baskilistesi.Edit();
-  ADS_Baskilistesi.FieldByName("baskiadet").SetAsInteger(CurrentJob.baskiadet - 1);
-  ADS_Baskilistesi.Post();
-  CurrentJob.baskiadet = ADS_Baskilistesi.FieldByName("baskiadet").AsInteger();
-  if (CurrentJob.baskiadet <= 0) ADS_Baskilistesi.Delete();
+  ++sheetUse_[ADS_Baskilistesi.FieldByName("Kimlik").AsInteger()];
+  --CurrentJob.baskiadet;
   ADS_Baskilistesi.Requery();
   ADS_Baskilistesi.First();
   window_.ProcessEvents();
@@ -349,6 +387,18 @@ void PrintServer::PrintSheet() {
 }
 
 void PrintServer::PrintSheets() {
+  sheetUse_.clear();
+  try {
+    PrintSheetPages();
+  } catch (...) {
+    // A sheet that fails part-way, or that the printer refuses, has used its
+    // copies up all the same, so a bad job cannot hold the queue.
+    WriteSheetUse();
+    throw;
+  }
+}
+
+void PrintServer::PrintSheetPages() {
   QStringList failures;
   for (;;) {
     const std::vector<QPoint> cells = GridCells(CurrentJob);
@@ -376,7 +426,7 @@ void PrintServer::PrintSheets() {
           cell = imaging::Load(Path(kPreparedPhoto));
         }
       } catch (const std::exception& e) {
-        // Print what the sheet holds so far: its copies are already used up.
+        // Print what the sheet holds so far: its copies are used up.
         failures << describe(e, CurrentJob);
         fatal = std::current_exception();
         break;
@@ -392,6 +442,7 @@ void PrintServer::PrintSheets() {
       if (caption) window_.SetBusyCursor(false);
     }
     PrintPage(page);
+    WriteSheetUse();  // only now that the page is safe
     if (fatal) std::rethrow_exception(fatal);
     if (HasRows() && !Stopping()) {
       ReadCurrentJob();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "db/connection.h"
@@ -81,6 +82,7 @@ class PrintServer {
   void PrintBiometricJobs();
   void PrintSheet();
   void PrintSheets();
+  void PrintSheetPages();
   bool PrepareSheetCell(QString& failure);
   void PrintCopies(const imaging::Image& page);
   void StartPage();
@@ -89,7 +91,12 @@ class PrintServer {
   void DeleteHeadAndReread();
   void DeleteBiometricPhoto(const QString& path) const;
   [[nodiscard]] bool Stopping() const { return stopRequested_; }
-  [[nodiscard]] bool HasRows() const { return ADS_Baskilistesi.RecordCount() > 0; }
+  [[nodiscard]] bool HasRows() const { return FirstRowWithCopies() >= 0; }
+  // The first queue row with copies left once the copies that the sheet being
+  // built has used are taken off; -1 when there is none.
+  [[nodiscard]] int FirstRowWithCopies() const;
+  [[nodiscard]] int CopiesUsedOnSheet(int kimlik) const;
+  void WriteSheetUse();
   [[nodiscard]] QString HeadText(const char* column);
   [[nodiscard]] QString Path(const QString& relative) const;
 
@@ -101,6 +108,10 @@ class PrintServer {
   enum class PendingStart { None, Page, Document };
   PendingStart pending_ = PendingStart::None;
   QString pendingTitle_;
+  // Copies per queue row (by Kimlik) that the sheet being built has used.
+  // They are written to the queue only once the sheet's page is safe, so a
+  // kill while a sheet is built loses no copy.
+  std::map<int, int> sheetUse_;
   bool runActive_ = false;
   bool stopRequested_ = false;
 };

@@ -389,6 +389,22 @@ TEST_F(Runs, SheetJobOfTenCopiesGoesOnTwoSheetsMarkedDevam) {
   EXPECT_TRUE(folder.Queue().empty());
 }
 
+// The queue keeps a sheet's copies until the sheet's page is safe: a server
+// killed while it builds the sheet prints those copies again, never zero times.
+TEST_F(Runs, SheetCopiesLeaveTheQueueOnlyOnceTheirPageIsPrinted) {
+  folder.Append(SheetJob("S", photo, "basla-bitir", 10));
+  std::vector<std::pair<size_t, int>> seen;  // pages printed, copies queued
+  s.window.onProcessEvents = [&] {
+    const auto q = folder.Queue();
+    const size_t pages = s.printer.docs.empty() ? 0 : Doc(0).pages.size();
+    seen.emplace_back(pages, q.empty() ? 0 : q[0].baskiadet);
+  };
+  s.Tick();
+  ASSERT_FALSE(seen.empty());
+  for (const auto& [pages, copies] : seen) EXPECT_EQ(copies, pages == 0 ? 10 : 4) << pages;
+  EXPECT_TRUE(folder.Queue().empty());
+}
+
 TEST_F(Runs, SheetCellIsTurnedTheOtherWayFromAPackageCell) {
   db::TPrintJob job = SheetJob("S", photo, "basla-bitir", 1);
   job.baskieni = 30;  // cells 20 mm wide, 30 mm high: the landscape photograph turns
