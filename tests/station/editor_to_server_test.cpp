@@ -15,6 +15,7 @@
 #include "station/radiogroup.h"
 #include "station/spinedit.h"
 #include "stationwindows.h"
+#include "tests/server/samplejobs.h"
 #include "tests/support/serverrun.h"
 
 using namespace stationtest;
@@ -24,19 +25,12 @@ namespace {
 
 class EditorToServer : public StationWindows {
  protected:
-  // Queues one job of the stored channel as the station queues it.
+  // Queues one job of the stored channel as the station queues it: the
+  // server tests' package job, with the channel's own layout and name.
   void QueueJob(const Row& channel, const QString& photo) {
-    db::TPrintJob j;
-    j.yol = photo;
+    db::TPrintJob j =
+        server::test::PackageJob(channel["kanalismi"].toString(), photo, "basla-bitir");
     j.printer = channel["printerid"].toString();
-    j.scrollX = j.scrollY = "0";
-    j.zoom = "1";
-    j.printersagsol = j.printeraltust = "0";
-    j.panelw = "237";
-    j.panelh = "158";
-    j.baskiadet = 1;
-    j.renkK = "0";
-    j.renkL = "1";
     for (auto [field, column] : {std::pair{&j.baskieni, "baskieni"},
                                  {&j.baskiboyu, "baskiboyu"},
                                  {&j.rulo, "rulo"},
@@ -51,19 +45,9 @@ class EditorToServer : public StationWindows {
                                  {&j.ustbosluk, "ustbosluk"},
                                  {&j.paket, "paket"}})
       *field = channel[column].toInt();
-    j.orjw = 600;
-    j.orjh = 400;
-    j.yataykesik = "basla-bitir";
-    j.kanalismi = channel["kanalismi"].toString();
-    j.baskinorandom = 777;
     db::Connection c;
-    c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("data.mdb");
-    c.Open();
     db::Dataset q;
-    q.SetConnection(&c);
-    q.DeclareFields(db::StationQueueFields());
-    q.SetCommandText(db::kQueueCommandText);
-    q.Open();
+    OpenQueue(c, q);
     q.Append();
     db::WritePrintJob(q, j);
     q.Post();
@@ -71,16 +55,19 @@ class EditorToServer : public StationWindows {
 
   int QueuedRows() {
     db::Connection c;
+    db::Dataset q;
+    OpenQueue(c, q);
+    return q.RecordCount();
+  }
+
+  // The folder's queue through the station's declared fields.
+  void OpenQueue(db::Connection& c, db::Dataset& q) {
     c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("data.mdb");
     c.Open();
-    db::Dataset q;
     q.SetConnection(&c);
     q.DeclareFields(db::StationQueueFields());
     q.SetCommandText(db::kQueueCommandText);
     q.Open();
-    int rows = 0;
-    for (q.First(); !q.Eof(); q.Next()) ++rows;
-    return rows;
   }
 };
 
