@@ -1,14 +1,14 @@
 #include "server/pagelayout.h"
 
 #include "platform/rounding.h"
-#include "server/units.h"
+#include "printjob/units.h"
 
 namespace server {
 
 PageGeometry PageFor(const TServerJob& job) {
   PageGeometry page;
-  page.exactWidth = TenthsToExactPixels(job.kesimboyu);
-  page.exactHeight = TenthsToExactPixels(job.rulo);
+  page.exactWidth = printjob::TenthsToExactPixels(job.kesimboyu);
+  page.exactHeight = printjob::TenthsToExactPixels(job.rulo);
   page.width = int(platform::Round(page.exactWidth));
   page.height = int(platform::Round(page.exactHeight));
   return page;

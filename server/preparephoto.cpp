@@ -6,13 +6,13 @@
 #include "imaging/operations.h"
 #include "imaging/viewgeometry.h"
 #include "platform/rounding.h"
-#include "server/units.h"
+#include "printjob/units.h"
 
 namespace server {
 
 void PrintSizeToPixels(TServerJob& job) {
-  job.pwidth = TenthsToPixels(job.pwidth, job.printersagsol);
-  job.pheight = TenthsToPixels(job.pheight, job.printeraltust);
+  job.pwidth = printjob::TenthsToPixels(job.pwidth, job.printersagsol);
+  job.pheight = printjob::TenthsToPixels(job.pheight, job.printeraltust);
 }
 
 FitPlan PlanFit(const TServerJob& job, QSize photo) {

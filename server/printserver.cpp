@@ -8,7 +8,7 @@
 #include "db/error.h"
 #include "db/printqueue.h"
 #include "imaging/imagefile.h"
-#include "server/channelsetup.h"
+#include "printjob/channelname.h"
 #include "server/dispatch.h"
 #include "server/pagecompose.h"
 #include "server/pagelayout.h"
@@ -209,7 +209,7 @@ void PrintServer::LoadChannelPrinterSetup() {
     printer_.SetPrinterIndex(CurrentJob.printer);
     return;
   }
-  const QString file = ChannelSetupFile(CurrentJob.kanalismi);
+  const QString file = printjob::ChannelSetupFile(CurrentJob.kanalismi);
   if (!file.isEmpty()) printer_.LoadSetup(Path(file));
 }
 

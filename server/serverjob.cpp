@@ -1,7 +1,7 @@
 #include "server/serverjob.h"
 
 #include "platform/convert.h"
-#include "server/units.h"
+#include "printjob/units.h"
 
 namespace server {
 namespace {
@@ -31,7 +31,7 @@ double ReadDecimalColumn(const JobRow& row, const QString& column) {
 }
 
 void ReadServerJob(const JobRow& row, TServerJob& job) {
-  auto pixels = [&](const char* column) { return MmToPixels(row.Integer(column)); };
+  auto pixels = [&](const char* column) { return printjob::MmToPixels(row.Integer(column)); };
   job.kanalismi = row.Text("kanalismi");
   job.yol = row.Text("yol");
   job.printer = integerText(row, "printer");

@@ -26,6 +26,8 @@
 #include "platform/colours.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "printjob/channelname.h"
+#include "printjob/units.h"
 #include "station/ayarlar.h"
 #include "station/channelgrid.h"
 #include "station/channelrules.h"
@@ -689,7 +691,7 @@ bool TForm8::NameTaken(const QString& name) {
 }
 
 void TForm8::sButton3Click() {
-  const QString n = TrimChannelName(KanalAdi->text());
+  const QString n = printjob::TrimChannelName(KanalAdi->text());
   const QString mode = EditorMode();
   auto refuse = [this](const QString& message, bool focusName) {
     platform::dialogs().showMessage(this, message);
@@ -707,8 +709,8 @@ void TForm8::sButton3Click() {
     return enableDelete();
   }
   if (mode != kNew && mode != kEdit) return enableDelete();
-  const QString stored = StoredChannelName(KanalAdi->text(), Checkbio->isChecked());
-  if (QString problem = ChannelFileNameProblem(stored); !problem.isEmpty()) {
+  const QString stored = printjob::StoredChannelName(KanalAdi->text(), Checkbio->isChecked());
+  if (QString problem = printjob::ChannelFileNameProblem(stored); !problem.isEmpty()) {
     refuse(problem, true);
     return enableDelete();
   }
@@ -781,8 +783,8 @@ void TForm8::WriteColumns(const QString& storedName, const TChannelLayout& v) {
   set("boslukY", v.boslukY);
   set("solbosluk", v.solbosluk);
   set("ustbosluk", v.ustbosluk);
-  set("pwidth", TenthsOfMm(v.baskieni));
-  set("pheight", TenthsOfMm(v.baskiboyu));
+  set("pwidth", printjob::TenthsOfMm(v.baskieni));
+  set("pheight", printjob::TenthsOfMm(v.baskiboyu));
   set("paket", RadioGroup1->ItemIndex());
   set("biometrik", Checkbio->isChecked());
   set("index", Checkindex->isChecked());
@@ -814,8 +816,8 @@ void TForm8::btnysClick() {
   auto& values = QXPrinterSetupDialog1->ThisPrinterValues();
   pid->setText(QString::number(PrinterIndexOf(values.PrinterName())));
   yaziciadi->setText(values.PrinterName());
-  rulo->setText(QString::number(TenthsToMm(values.PaperWidth())));
-  kesimboyu->setText(QString::number(TenthsToMm(values.PaperLength())));
+  rulo->setText(QString::number(printjob::TenthsToMm(values.PaperWidth())));
+  kesimboyu->setText(QString::number(printjob::TenthsToMm(values.PaperLength())));
 }
 
 bool TForm8::EnsureSetupFolder() {
@@ -830,10 +832,12 @@ void TForm8::LoadChannelSetup(bool atShow) {
       setWindowTitle(QStringLiteral("Klasör Oluşturulamadı"));
     }
   }
-  const QString name = TrimChannelName(KanalAdi->text());
-  // A stored name that would leave KNL names no setup file: nothing is opened.
-  if (!name.isEmpty() && ChannelFileNameProblem(name).isEmpty()) {
-    QXPrinterSetupDialog1->SetSetupFileName(ChannelSetupFile(name));
+  // No name, or a stored name that would leave KNL, names no setup file:
+  // nothing is opened.
+  const QString name = printjob::TrimChannelName(KanalAdi->text());
+  const QString file = name.isEmpty() ? QString() : printjob::ChannelSetupFile(name);
+  if (!file.isEmpty()) {
+    QXPrinterSetupDialog1->SetSetupFileName(file);
     QXPrinterSetupDialog1->LoadSetup();
   }
   if (!atShow) yaziciadi->setText(QXPrinterSetupDialog1->ThisPrinterValues().PrinterName());
@@ -843,7 +847,7 @@ void TForm8::LoadChannelSetup(bool atShow) {
 // so a failed save leaves the previous file as it was.
 void TForm8::SaveChannelSetup(const QString& storedName) {
   if (!EnsureSetupFolder()) setWindowTitle(QStringLiteral("Klasör Oluşturulamadı"));
-  QXPrinterSetupDialog1->SetSetupFileName(ChannelSetupFile(storedName));
+  QXPrinterSetupDialog1->SetSetupFileName(printjob::ChannelSetupFile(storedName));
   QXPrinterSetupDialog1->SaveSetup();
 }
 

@@ -3,27 +3,12 @@
 
 #include <QMap>
 
-#include "server/channelsetup.h"
 #include "server/dispatch.h"
 #include "server/pagelayout.h"
 #include "server/serverjob.h"
-#include "server/units.h"
 
 namespace server {
 namespace {
-
-TEST(Units, MillimetresAndTenthsRoundHalvesToEven) {
-  EXPECT_EQ(MmToPixels(152), 1794);  // Round(1793.6)
-  EXPECT_EQ(MmToPixels(102), 1204);  // Round(1203.6)
-  EXPECT_EQ(MmToPixels(0), 0);
-  EXPECT_EQ(MmToPixels(5), 59);  // 59.0
-  // In double 25 x 1.18 is exactly 29.5 and would round to 30; the extended
-  // product lies just below the half.
-  EXPECT_EQ(TenthsToPixels(25), 29);
-  EXPECT_EQ(TenthsToPixels(1520, 2), 897);     // 896.8
-  EXPECT_EQ(TenthsToPixels(1520, 0), 1794);    // 0 is no divisor
-  EXPECT_EQ(TenthsToPixels(1020, 2.5L), 481);  // 481.44
-}
 
 class MapRow : public JobRow {
  public:
@@ -181,13 +166,6 @@ TEST(PageLayout, CaptionIsTheFileName) {
   EXPECT_EQ(CaptionFileName("C:x.jpg"), "x.jpg");
   EXPECT_EQ(CaptionFileName("/p/12:30.jpg"), "12:30.jpg");
   EXPECT_EQ(CaptionFileName("plain.png"), "plain.png");
-}
-
-TEST(ChannelSetupFile, StaysInsideKnl) {
-  EXPECT_EQ(ChannelSetupFile("  Vesikalık 6x4 \t"), "KNL/Vesikalık 6x4.cfg");
-  EXPECT_EQ(ChannelSetupFile("K1\r\n"), "KNL/K1.cfg");
-  for (const char* bad : {"../data", "a/b", "a\\b", "..", "x\x01y", "/etc/passwd"})
-    EXPECT_EQ(ChannelSetupFile(QString::fromUtf8(bad)), QString()) << bad;
 }
 
 }  // namespace

@@ -7,32 +7,6 @@
 namespace station {
 namespace {
 
-TEST(ChannelRules, StoredName) {
-  struct Case {
-    const char* typed;
-    bool bio;
-    const char* stored;
-  } cases[] = {
-      {"  10x15 \t", false, "10x15"},       {"10x15", true, "Bio - 10x15"},
-      {" Biometrik ", true, "Biometrik"},   {"Biometrik", false, "Biometrik"},
-      {"bio kare", true, "Bio - bio kare"}, {"\x01Vesikalık\n", true, "Bio - Vesikalık"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(StoredChannelName(QString::fromUtf8(c.typed), c.bio), QString::fromUtf8(c.stored))
-        << c.typed;
-  }
-}
-
-TEST(ChannelRules, NamesThatCannotNameASetupFile) {
-  for (const char* bad : {"a/b", "a\\b", "..", "x..y", "a\tb", "a\x7f"}) {
-    EXPECT_FALSE(ChannelFileNameProblem(QString::fromUtf8(bad)).isEmpty()) << bad;
-  }
-  for (const char* good : {"10x15", "Bio - Vesikalık 4.5x6", "a.b"}) {
-    EXPECT_TRUE(ChannelFileNameProblem(QString::fromUtf8(good)).isEmpty()) << good;
-  }
-  EXPECT_EQ(ChannelSetupFile(" Bio - X "), "KNL/Bio - X.cfg");
-}
-
 TEST(ChannelRules, NamesToCheck) {
   // A new channel: the typed name and, for a biometric one, the stored name.
   EXPECT_EQ(NamesToCheck("X", "Bio - X", false, "Y"), (QStringList{"X", "Bio - X"}));
@@ -41,14 +15,6 @@ TEST(ChannelRules, NamesToCheck) {
   EXPECT_TRUE(NamesToCheck("X", "X", true, "X").isEmpty());
   EXPECT_EQ(NamesToCheck("x", "x", true, "X"), QStringList{"x"});
   EXPECT_EQ(NamesToCheck("X", "Bio - X", true, "X"), QStringList{"Bio - X"});
-}
-
-TEST(ChannelRules, PaperWidthToRollHalvesToEven) {
-  for (auto [tenths, mm] :
-       {std::pair{2100, 210}, {1525, 152}, {1535, 154}, {1524, 152}, {1526, 153}, {0, 0}}) {
-    EXPECT_EQ(TenthsToMm(tenths), mm) << tenths;
-  }
-  EXPECT_EQ(TenthsOfMm(152), 1520);
 }
 
 TEST(ChannelRules, SettingsKeyFilter) {

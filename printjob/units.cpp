@@ -1,8 +1,8 @@
-#include "server/units.h"
+#include "printjob/units.h"
 
 #include "platform/rounding.h"
 
-namespace server {
+namespace printjob {
 namespace {
 constexpr long double kPixelsPerTenth = 1.18L;
 }
@@ -18,4 +18,6 @@ int TenthsToPixels(long double tenths, long double divisor) {
   return int(platform::Round(TenthsToExactPixels(tenths) / divisor));
 }
 
-}  // namespace server
+int TenthsToMm(int tenths) { return int(platform::Round(static_cast<long double>(tenths) / 10)); }
+
+}  // namespace printjob

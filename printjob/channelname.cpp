@@ -1,0 +1,45 @@
+#include "printjob/channelname.h"
+
+#include <algorithm>
+
+namespace printjob {
+namespace {
+
+bool IsControl(QChar c) { return c.category() == QChar::Other_Control; }
+bool IsBlankOrControl(QChar c) { return c.isSpace() || IsControl(c); }
+
+}  // namespace
+
+QString TrimChannelName(const QString& text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && IsBlankOrControl(text[first])) ++first;
+  while (last > first && IsBlankOrControl(text[last - 1])) --last;
+  return text.mid(first, last - first);
+}
+
+QString StoredChannelName(const QString& typed, bool biometric) {
+  const QString name = TrimChannelName(typed);
+  if (name.startsWith(QStringLiteral("Bio"), Qt::CaseSensitive) || !biometric) return name;
+  return QStringLiteral("Bio - ") + name;
+}
+
+bool LeavesSetupFolder(const QString& name) {
+  return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+         name.contains(QStringLiteral("..")) || std::any_of(name.begin(), name.end(), IsControl);
+}
+
+QString ChannelFileNameProblem(const QString& name) {
+  if (!LeavesSetupFolder(name)) return {};
+  return QStringLiteral(
+      "Kanal adında \"/\", \"\\\", \"..\" ya da kontrol karakteri olamaz. "
+      "Lütfen Adı Değiştiriniz.");
+}
+
+QString ChannelSetupFile(const QString& name) {
+  const QString trimmed = TrimChannelName(name);
+  if (LeavesSetupFolder(trimmed)) return {};
+  return QStringLiteral("KNL/") + trimmed + QStringLiteral(".cfg");
+}
+
+}  // namespace printjob
