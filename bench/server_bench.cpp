@@ -73,14 +73,14 @@ void MakeBigPhoto(const QString& path) {
   imaging::Save(image, path, 92);
 }
 
-db::TPrintJob PackageJob(const QString& photo) {
-  db::TPrintJob j = server::test::PackageJob("BENCH", photo, "basla-bitir");
-  j.stepX = j.stepY = 2;
+printjob::TPrintJob PackageJob(const QString& photo) {
+  printjob::TPrintJob j = server::test::PackageJob("BENCH", photo, "basla-bitir");
+  j.layout.stepX = j.layout.stepY = 2;
   j.durum = true;
   return j;
 }
 
-void Append(const QString& database, const db::TPrintJob& job) {
+void Append(const QString& database, const printjob::TPrintJob& job) {
   db::Connection c;
   c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + database;
   c.Open();
@@ -89,7 +89,7 @@ void Append(const QString& database, const db::TPrintJob& job) {
   q.SetCommandText(db::kQueueCommandText);
   q.Open();
   q.Append();
-  db::WritePrintJob(q, job);
+  printjob::WritePrintJob(q, job);
   q.Post();
 }
 

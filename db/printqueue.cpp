@@ -67,36 +67,6 @@ const QString kStartEnd = QStringLiteral("basla-bitir");
 const QString kContinue = QStringLiteral("devam");
 const QString kTerminate = QStringLiteral("sonland\u0131r");
 
-// Field access by name that tolerates columns a dataset does not declare.
-struct Reader {
-  Dataset& d;
-  QString Text(const char* n) const {
-    Field* f = d.FindField(QString::fromUtf8(n));
-    return f ? f->AsString() : QString();
-  }
-  int Int(const char* n) const {
-    Field* f = d.FindField(QString::fromUtf8(n));
-    return f ? f->AsInteger() : 0;
-  }
-  bool Bool(const char* n) const {
-    Field* f = d.FindField(QString::fromUtf8(n));
-    return f ? f->AsBoolean() : false;
-  }
-};
-
-struct Writer {
-  Dataset& d;
-  void Text(const char* n, const QString& v) const {
-    if (Field* f = d.FindField(QString::fromUtf8(n))) f->SetAsString(v);
-  }
-  void Int(const char* n, int v) const {
-    if (Field* f = d.FindField(QString::fromUtf8(n))) f->SetAsInteger(v);
-  }
-  void Bool(const char* n, bool v) const {
-    if (Field* f = d.FindField(QString::fromUtf8(n))) f->SetAsBoolean(v);
-  }
-};
-
 std::mutex randomMutex;
 std::function<int()>& JobNumberSource() {
   static std::function<int()> source;
@@ -117,101 +87,6 @@ const QStringList& QueueColumnsServer() {
 
 std::vector<FieldDef> StationQueueFields() { return StationDefs(); }
 std::vector<FieldDef> ServerQueueFields() { return ServerDefs(); }
-
-TPrintJob ReadPrintJob(Dataset& queue) {
-  const Reader r{queue};
-  TPrintJob j;
-  j.Kimlik = r.Int("Kimlik");
-  j.yol = r.Text("yol");
-  j.printer = r.Text("printer");
-  j.scrollX = r.Text("scrollX");
-  j.scrollY = r.Text("scrollY");
-  j.zoom = r.Text("zoom");
-  j.printersagsol = r.Text("printersagsol");
-  j.printeraltust = r.Text("printeraltust");
-  j.durum = r.Bool("durum");
-  j.panelw = r.Text("panelw");
-  j.panelh = r.Text("panelh");
-  j.baskiadet = r.Int("baskiadet");
-  j.renkR = r.Int("renkR");
-  j.renkG = r.Int("renkG");
-  j.renkB = r.Int("renkB");
-  j.renkK = r.Text("renkK");
-  j.renkL = r.Text("renkL");
-  j.sharp = r.Int("sharp");
-  j.hue = r.Int("hue");
-  j.sat = r.Int("sat");
-  j.kenarlik = r.Int("kenarlik");
-  j.ustbosluk = r.Int("ustbosluk");
-  j.solbosluk = r.Int("solbosluk");
-  j.boslukY = r.Int("boslukY");
-  j.boslukX = r.Int("boslukX");
-  j.stepY = r.Int("stepY");
-  j.stepX = r.Int("stepX");
-  j.kesimboyu = r.Int("kesimboyu");
-  j.baskiboyu = r.Int("baskiboyu");
-  j.baskieni = r.Int("baskieni");
-  j.pheight = r.Int("pheight");
-  j.pwidth = r.Int("pwidth");
-  j.rulo = r.Int("rulo");
-  j.orjh = r.Int("orjh");
-  j.orjw = r.Int("orjw");
-  j.paket = r.Int("paket");
-  j.yataykesik = r.Text("yataykesik");
-  j.kanalismi = r.Text("kanalismi");
-  j.baskinorandom = r.Int("baskinorandom");
-  j.biometrik = r.Bool("biometrik");
-  j.cerceve = r.Text("cerceve");
-  j.index = r.Bool("index");
-  j.eye = r.Bool("eye");
-  return j;
-}
-
-void WritePrintJob(Dataset& queue, const TPrintJob& j) {
-  const Writer w{queue};
-  w.Text("yol", j.yol);
-  w.Text("printer", j.printer);
-  w.Text("scrollX", j.scrollX);
-  w.Text("scrollY", j.scrollY);
-  w.Text("zoom", j.zoom);
-  w.Text("printersagsol", j.printersagsol);
-  w.Text("printeraltust", j.printeraltust);
-  w.Bool("durum", j.durum);
-  w.Text("panelw", j.panelw);
-  w.Text("panelh", j.panelh);
-  w.Int("baskiadet", j.baskiadet);
-  w.Int("renkR", j.renkR);
-  w.Int("renkG", j.renkG);
-  w.Int("renkB", j.renkB);
-  w.Text("renkK", j.renkK);
-  w.Text("renkL", j.renkL);
-  w.Int("sharp", j.sharp);
-  w.Int("hue", j.hue);
-  w.Int("sat", j.sat);
-  w.Int("kenarlik", j.kenarlik);
-  w.Int("ustbosluk", j.ustbosluk);
-  w.Int("solbosluk", j.solbosluk);
-  w.Int("boslukY", j.boslukY);
-  w.Int("boslukX", j.boslukX);
-  w.Int("stepY", j.stepY);
-  w.Int("stepX", j.stepX);
-  w.Int("kesimboyu", j.kesimboyu);
-  w.Int("baskiboyu", j.baskiboyu);
-  w.Int("baskieni", j.baskieni);
-  w.Int("pheight", j.pheight);
-  w.Int("pwidth", j.pwidth);
-  w.Int("rulo", j.rulo);
-  w.Int("orjh", j.orjh);
-  w.Int("orjw", j.orjw);
-  w.Int("paket", j.paket);
-  w.Text("yataykesik", j.yataykesik);
-  w.Text("kanalismi", j.kanalismi);
-  w.Int("baskinorandom", j.baskinorandom);
-  w.Bool("biometrik", j.biometrik);
-  w.Text("cerceve", j.cerceve);
-  w.Bool("index", j.index);
-  w.Bool("eye", j.eye);
-}
 
 QString CutMarkerText(TCutMarker marker) {
   switch (marker) {
@@ -262,9 +137,6 @@ void CloseDocumentRow(Dataset& queue) {
     throw;
   }
 }
-
-bool IsTerminateRow(const TPrintJob& job) { return ClassifyCutMarker(job.yataykesik) == TCutMarker::cmTerminate; }
-bool IsCloseDocumentRow(const TPrintJob& job) { return job.paket == kCloseDocumentPaket; }
 
 std::mt19937& StationRandom() {
   static std::mt19937 generator(static_cast<std::uint32_t>(

@@ -1,8 +1,9 @@
 #pragma once
 
-// The print queue record: the table baskilistesi, one row a
-// TPrintJob; the batch markers TCutMarker; the two special rows; JobNumber.
-// Both programs link this.
+// The print queue table baskilistesi: its columns as each program declares
+// them, the batch markers TCutMarker, the two special rows, the channel
+// kinds and JobNumber. Both programs link this; the record of one row,
+// TPrintJob, is printjob/'s.
 
 #include <QString>
 #include <QStringList>
@@ -28,62 +29,6 @@ const QStringList& QueueColumnsServer();
 // The same as declared fields with their types and sizes.
 std::vector<FieldDef> StationQueueFields();
 std::vector<FieldDef> ServerQueueFields();
-
-// One row of baskilistesi. Texts hold numbers as decimal integer text or locale decimal text.
-struct TPrintJob {
-  int Kimlik = 0;
-  QString yol;
-  QString printer;
-  QString scrollX;
-  QString scrollY;
-  QString zoom;
-  QString printersagsol;
-  QString printeraltust;
-  bool durum = false;
-  QString panelw;
-  QString panelh;
-  int baskiadet = 0;
-  int renkR = 0;
-  int renkG = 0;
-  int renkB = 0;
-  QString renkK;
-  QString renkL;
-  int sharp = 0;
-  int hue = 0;
-  int sat = 0;
-  int kenarlik = 0;
-  int ustbosluk = 0;
-  int solbosluk = 0;
-  int boslukY = 0;
-  int boslukX = 0;
-  int stepY = 0;
-  int stepX = 0;
-  int kesimboyu = 0;
-  int baskiboyu = 0;
-  int baskieni = 0;
-  int pheight = 0;
-  int pwidth = 0;
-  int rulo = 0;
-  int orjh = 0;
-  int orjw = 0;
-  int paket = 0;
-  QString yataykesik;
-  QString kanalismi;
-  int baskinorandom = 0;
-  bool biometrik = false;
-  QString cerceve;
-  bool index = false;
-  bool eye = false;
-
-  bool operator==(const TPrintJob&) const = default;
-};
-
-// The current row of a queue dataset; columns the dataset does not declare
-// (the server's baskinorandom and eye) read as 0 / false.
-TPrintJob ReadPrintJob(Dataset& queue);
-// Writes every column except Kimlik that the dataset declares into the row
-// being appended or edited (the caller calls Append/Edit before and Post after).
-void WritePrintJob(Dataset& queue, const TPrintJob& job);
 
 // The batch marker, the text of yataykesik, compared letter for letter.
 enum class TCutMarker {
@@ -116,8 +61,6 @@ inline constexpr int kCloseDocumentPaket = 5;
 void TerminateRow(Dataset& queue);
 // Appends a CloseDocumentRow: only paket = 5 is written.
 void CloseDocumentRow(Dataset& queue);
-bool IsTerminateRow(const TPrintJob& job);      // yataykesik is "sonlandır"
-bool IsCloseDocumentRow(const TPrintJob& job);  // paket is 5
 
 // JobNumber: a uniform draw from 10000 up to, not including, 99999.
 inline constexpr int kJobNumberMin = 10000;

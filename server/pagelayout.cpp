@@ -7,8 +7,8 @@ namespace server {
 
 PageGeometry PageFor(const TServerJob& job) {
   PageGeometry page;
-  page.exactWidth = printjob::TenthsToExactPixels(job.kesimboyu);
-  page.exactHeight = printjob::TenthsToExactPixels(job.rulo);
+  page.exactWidth = printjob::TenthsToExactPixels(job.layout.kesimboyu);
+  page.exactHeight = printjob::TenthsToExactPixels(job.layout.rulo);
   page.width = int(platform::Round(page.exactWidth));
   page.height = int(platform::Round(page.exactHeight));
   return page;
@@ -16,17 +16,18 @@ PageGeometry PageFor(const TServerJob& job) {
 
 std::vector<QPoint> GridCells(const TServerJob& job) {
   std::vector<QPoint> cells;
-  for (int r = 1; r <= job.stepY; ++r)
-    for (int c = 1; c <= job.stepX; ++c)
-      cells.emplace_back((c - 1) * (job.baskiboyu + job.boslukX) + job.solbosluk,
-                         (r - 1) * (job.baskieni + job.boslukY) + job.ustbosluk);
+  for (int r = 1; r <= job.layout.stepY; ++r)
+    for (int c = 1; c <= job.layout.stepX; ++c)
+      cells.emplace_back(
+          (c - 1) * (job.layout.baskiboyu + job.layout.boslukX) + job.layout.solbosluk,
+          (r - 1) * (job.layout.baskieni + job.layout.boslukY) + job.layout.ustbosluk);
   return cells;
 }
 
 bool CellNeedsTurn(QSize image, const TServerJob& job) {
   const bool landscape = image.width() > image.height();
-  return (landscape && job.baskieni >= job.baskiboyu) ||
-         (!landscape && job.baskieni <= job.baskiboyu);
+  return (landscape && job.layout.baskieni >= job.layout.baskiboyu) ||
+         (!landscape && job.layout.baskieni <= job.layout.baskiboyu);
 }
 
 QPoint CentredCell(QSize turned, const PageGeometry& page) {
@@ -35,8 +36,8 @@ QPoint CentredCell(QSize turned, const PageGeometry& page) {
 }
 
 bool FrameNeedsTurn(QSize frame, const TServerJob& job) {
-  return (job.kesimboyu > job.rulo && frame.width() <= frame.height()) ||
-         (job.kesimboyu < job.rulo && frame.width() >= frame.height());
+  return (job.layout.kesimboyu > job.layout.rulo && frame.width() <= frame.height()) ||
+         (job.layout.kesimboyu < job.layout.rulo && frame.width() >= frame.height());
 }
 
 QString CaptionFileName(const QString& path) {

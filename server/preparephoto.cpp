@@ -11,8 +11,8 @@
 namespace server {
 
 void PrintSizeToPixels(TServerJob& job) {
-  job.pwidth = printjob::TenthsToPixels(job.pwidth, job.printersagsol);
-  job.pheight = printjob::TenthsToPixels(job.pheight, job.printeraltust);
+  job.layout.pwidth = printjob::TenthsToPixels(job.layout.pwidth, job.printersagsol);
+  job.layout.pheight = printjob::TenthsToPixels(job.layout.pheight, job.printeraltust);
 }
 
 FitPlan PlanFit(const TServerJob& job, QSize photo) {
@@ -30,11 +30,11 @@ FitPlan PlanFit(const TServerJob& job, QSize photo) {
   plan.turn = !(w > h);
   plan.fitHeight = panelRatio > photoRatio;
   if (job.zoom < 1) {
-    const int side = plan.fitHeight ? job.pheight : job.pwidth;
+    const int side = plan.fitHeight ? job.layout.pheight : job.layout.pwidth;
     plan.target = int(platform::Round(static_cast<long double>(side) / job.zoom));
   } else {
-    plan.target =
-        plan.fitHeight ? std::min(job.pwidth, job.pheight) : std::max(job.pwidth, job.pheight);
+    plan.target = plan.fitHeight ? std::min(job.layout.pwidth, job.layout.pheight)
+                                 : std::max(job.layout.pwidth, job.layout.pheight);
   }
   return plan;
 }
@@ -60,7 +60,7 @@ imaging::Image LoadForFit(const QString& path, QSize original, QSize fitted, boo
   return imaging::LoadAtLeast(path, needed);
 }
 
-void ApplyColours(imaging::Image& image, const TServerJob& job, const JobRow& row) {
+void ApplyColours(imaging::Image& image, const TServerJob& job, const printjob::RowReader& row) {
   imaging::StripValues strip;
   strip.cyan = row.Integer("renkR");
   strip.magenta = row.Integer("renkG");
@@ -77,7 +77,8 @@ void ApplyColours(imaging::Image& image, const TServerJob& job, const JobRow& ro
 
 }  // namespace
 
-void PreparePhoto(TServerJob& job, const JobRow& row, WorkingView& view, const QString& output) {
+void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& view,
+                  const QString& output) {
   view.client = QSize(job.panelw, job.panelh);
   const imaging::ImageParams params = imaging::ReadParams(job.yol);
   const QSize original(params.width, params.height);

@@ -39,6 +39,7 @@ FitPlan PlanFit(const TServerJob& job, QSize photo);
 // shows, levels and colour corrections applied (colour values read from row),
 // and written to output as a bitmap at 300 dots per inch. The job's pwidth and
 // pheight are pixels afterwards. The view holds the prepared photograph.
-void PreparePhoto(TServerJob& job, const JobRow& row, WorkingView& view, const QString& output);
+void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& view,
+                  const QString& output);
 
 }  // namespace server

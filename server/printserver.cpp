@@ -9,6 +9,7 @@
 #include "db/printqueue.h"
 #include "imaging/imagefile.h"
 #include "printjob/channelname.h"
+#include "printjob/row.h"
 #include "server/dispatch.h"
 #include "server/pagecompose.h"
 #include "server/pagelayout.h"
@@ -22,18 +23,6 @@ const QString kPreparedPhoto = QStringLiteral("img/pk.bmp");
 const QString kSheetFiller = QStringLiteral("img/pk2.jpg");
 
 QString marker(db::TCutMarker m) { return db::CutMarkerText(m); }
-
-// The current row of the queue dataset, read by column name.
-class DatasetRow : public JobRow {
- public:
-  explicit DatasetRow(db::Dataset& d) : d_(d) {}
-  QString Text(const QString& c) const override { return d_.FieldByName(c).AsString(); }
-  int Integer(const QString& c) const override { return d_.FieldByName(c).AsInteger(); }
-  bool Boolean(const QString& c) const override { return d_.FieldByName(c).AsBoolean(); }
-
- private:
-  db::Dataset& d_;
-};
 
 // The message of any failure of a job, naming its photograph. A JobError
 // has its final text already.
@@ -157,7 +146,7 @@ void PrintServer::ReadCurrentJob() {
   ADS_Baskilistesi.First();
   const int row = FirstRowWithCopies();
   if (row > 0) ADS_Baskilistesi.MoveBy(row);
-  ReadServerJob(DatasetRow(ADS_Baskilistesi), CurrentJob);
+  ReadServerJob(printjob::DatasetRow(ADS_Baskilistesi), CurrentJob);
   if (!sheetUse_.empty() && row >= 0)
     CurrentJob.baskiadet -= CopiesUsedOnSheet(ADS_Baskilistesi.FieldByName("Kimlik").AsInteger());
 }
@@ -200,7 +189,8 @@ void PrintServer::WriteSheetUse() {
 }
 
 void PrintServer::PreparePhoto() {
-  server::PreparePhoto(CurrentJob, DatasetRow(ADS_Baskilistesi), view_, Path(kPreparedPhoto));
+  server::PreparePhoto(CurrentJob, printjob::DatasetRow(ADS_Baskilistesi), view_,
+                       Path(kPreparedPhoto));
 }
 
 void PrintServer::LoadChannelPrinterSetup() {
@@ -405,8 +395,8 @@ void PrintServer::PrintSheetPages() {
     if (cells.empty())
       throw JobError(QStringLiteral("Sheet channel %1: a grid of %2 x %3 holds no photograph")
                          .arg(CurrentJob.kanalismi)
-                         .arg(CurrentJob.stepX)
-                         .arg(CurrentJob.stepY));
+                         .arg(CurrentJob.layout.stepX)
+                         .arg(CurrentJob.layout.stepY));
     imaging::Image page = WhitePage(CurrentJob, imaging::Image::kDefaultDpi);
     std::exception_ptr fatal;
     for (const QPoint& at : cells) {
@@ -431,7 +421,7 @@ void PrintServer::PrintSheetPages() {
         fatal = std::current_exception();
         break;
       }
-      const bool caption = photo && CurrentJob.index;
+      const bool caption = photo && CurrentJob.layout.index;
       if (caption) window_.SetBusyCursor(true);
       try {
         PlaceSheetCell(page, CurrentJob, cell, at, caption);

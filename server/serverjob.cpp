@@ -6,13 +6,13 @@
 namespace server {
 namespace {
 
-[[noreturn]] void failColumn(const JobRow& row, const QString& column,
+[[noreturn]] void failColumn(const printjob::RowReader& row, const QString& column,
                              const platform::ConvertError& e) {
   throw JobError(QStringLiteral("Print job %1: column %2: %3")
                      .arg(row.Text(QStringLiteral("yol")), column, e.message()));
 }
 
-int integerText(const JobRow& row, const QString& column) {
+int integerText(const printjob::RowReader& row, const QString& column) {
   try {
     return platform::StrToInt(row.Text(column));
   } catch (const platform::ConvertError& e) {
@@ -20,9 +20,19 @@ int integerText(const JobRow& row, const QString& column) {
   }
 }
 
+// The server's copy of a layout in whole millimetres: print sizes, gaps and
+// margins in page pixels, the paper in tenths of a millimetre.
+printjob::TChannelLayout InServerUnits(printjob::TChannelLayout v) {
+  for (int* mm : {&v.baskieni, &v.baskiboyu, &v.boslukX, &v.boslukY, &v.solbosluk, &v.ustbosluk})
+    *mm = printjob::MmToPixels(*mm);
+  v.rulo = printjob::TenthsOfMm(v.rulo);
+  v.kesimboyu = printjob::TenthsOfMm(v.kesimboyu);
+  return v;
+}
+
 }  // namespace
 
-double ReadDecimalColumn(const JobRow& row, const QString& column) {
+double ReadDecimalColumn(const printjob::RowReader& row, const QString& column) {
   try {
     return double(platform::StrToFloat(row.Text(column)));
   } catch (const platform::ConvertError& e) {
@@ -30,8 +40,7 @@ double ReadDecimalColumn(const JobRow& row, const QString& column) {
   }
 }
 
-void ReadServerJob(const JobRow& row, TServerJob& job) {
-  auto pixels = [&](const char* column) { return printjob::MmToPixels(row.Integer(column)); };
+void ReadServerJob(const printjob::RowReader& row, TServerJob& job) {
   job.kanalismi = row.Text("kanalismi");
   job.yol = row.Text("yol");
   job.printer = integerText(row, "printer");
@@ -47,21 +56,9 @@ void ReadServerJob(const JobRow& row, TServerJob& job) {
   job.sharp = row.Integer("sharp");
   job.hue = row.Integer("hue");
   job.sat = row.Integer("sat");
-  job.baskieni = pixels("baskieni");
-  job.baskiboyu = pixels("baskiboyu");
-  job.rulo = row.Integer("rulo") * 10;
-  job.kesimboyu = row.Integer("kesimboyu") * 10;
-  job.stepX = row.Integer("stepX");
-  job.stepY = row.Integer("stepY");
-  job.boslukX = pixels("boslukX");
-  job.boslukY = pixels("boslukY");
-  job.solbosluk = pixels("solbosluk");
-  job.ustbosluk = pixels("ustbosluk");
-  job.pwidth = row.Integer("pwidth");
-  job.pheight = row.Integer("pheight");
+  job.layout = InServerUnits(printjob::ReadChannelLayout(row));
   job.yataykesik = row.Text("yataykesik");
   job.cerceve = row.Text("cerceve");
-  job.index = row.Boolean("index");
 }
 
 }  // namespace server

@@ -20,6 +20,7 @@
 #include "platform/colours.h"
 #include "platform/dialogs.h"
 #include "platform/programfolder.h"
+#include "printjob/channellayout.h"
 #include "station/ayarlar.h"
 #include "station/channelinfo.h"
 #include "station/form8.h"
@@ -381,20 +382,7 @@ void TForm6::ShowCurrentChannel() {
 }
 
 void TForm6::LoadChannelLayout() {
-  db::Dataset& k = Kanal();
-  TChannelLayout& c = StationState.CurrentChannel;
-  auto value = [&k](const char* column) { return k.FieldByName(column).AsInteger(); };
-  c.baskieni = value("baskieni");
-  c.baskiboyu = value("baskiboyu");
-  c.rulo = value("rulo");
-  c.kesimboyu = value("kesimboyu");
-  c.stepX = value("stepX");
-  c.stepY = value("stepY");
-  c.boslukX = value("boslukX");
-  c.boslukY = value("boslukY");
-  c.solbosluk = value("solbosluk");
-  c.ustbosluk = value("ustbosluk");
-  c.index = k.FieldByName("index").AsBoolean();
+  StationState.CurrentChannel = printjob::ReadChannelLayout(printjob::DatasetRow(Kanal()));
 }
 
 void TForm6::ShowChannelInfo() {

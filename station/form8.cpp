@@ -26,6 +26,7 @@
 #include "platform/colours.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "printjob/channellayout.h"
 #include "printjob/channelname.h"
 #include "printjob/units.h"
 #include "station/ayarlar.h"
@@ -677,6 +678,9 @@ TChannelLayout TForm8::FieldLayout() const {
   v.boslukY = StrToInt(boslukY->Text());
   v.solbosluk = StrToInt(solbosluk->Text());
   v.ustbosluk = StrToInt(ustbosluk->Text());
+  v.pwidth = printjob::TenthsOfMm(v.baskieni);
+  v.pheight = printjob::TenthsOfMm(v.baskiboyu);
+  v.index = Checkindex->isChecked();
   return v;
 }
 
@@ -760,34 +764,19 @@ void TForm8::sButton3Click() {
   enableDelete();
 }
 
-void TForm8::WriteColumns(const QString& storedName, const TChannelLayout& v) {
-  db::Dataset& k = Kanal();
-  auto set = [&k](const char* column, const QVariant& value) {
-    k.FieldByName(column).SetValue(value);
-  };
-  set("kanalismi", storedName);
-  set("printeradi", yaziciadi->text());
-  set("printerid", pid->text());
-  set("kanalrenk", ColorBox1->currentText());
-  set("aciklama", Checkoto->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
-  set("sharp", EditorSharp);
-  set("hue", EditorHue);
-  set("sat", EditorSat);
-  set("baskieni", v.baskieni);
-  set("baskiboyu", v.baskiboyu);
-  set("rulo", v.rulo);
-  set("kesimboyu", v.kesimboyu);
-  set("stepX", v.stepX);
-  set("stepY", v.stepY);
-  set("boslukX", v.boslukX);
-  set("boslukY", v.boslukY);
-  set("solbosluk", v.solbosluk);
-  set("ustbosluk", v.ustbosluk);
-  set("pwidth", printjob::TenthsOfMm(v.baskieni));
-  set("pheight", printjob::TenthsOfMm(v.baskiboyu));
-  set("paket", RadioGroup1->ItemIndex());
-  set("biometrik", Checkbio->isChecked());
-  set("index", Checkindex->isChecked());
+void TForm8::WriteColumns(const QString& storedName, const TChannelLayout& layout) {
+  printjob::DatasetRow row(Kanal());
+  row.SetText("kanalismi", storedName);
+  row.SetText("printeradi", yaziciadi->text());
+  row.SetText("printerid", pid->text());
+  row.SetText("kanalrenk", ColorBox1->currentText());
+  row.SetText("aciklama", Checkoto->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+  row.SetInteger("sharp", EditorSharp);
+  row.SetInteger("hue", EditorHue);
+  row.SetInteger("sat", EditorSat);
+  printjob::WriteChannelLayout(row, layout);
+  row.SetInteger("paket", RadioGroup1->ItemIndex());
+  row.SetBoolean("biometrik", Checkbio->isChecked());
 }
 
 void TForm8::sButton5Click() {

@@ -103,8 +103,9 @@ class TForm8 : public QWidget {
 
   std::unique_ptr<printsetup::TQXPrinterSetupDialog> QXPrinterSetupDialog1;
 
-  // The layout values of the size fields as whole numbers; raises
-  // platform::ConvertError for a text that is not one.
+  // The channel layout of the fields: the ten sizes as whole numbers (raises
+  // platform::ConvertError for a text that is not one), the print size in
+  // tenths of a millimetre and the index flag.
   TChannelLayout FieldLayout() const;
 
  public slots:

@@ -4,25 +4,12 @@
 #include <array>
 
 #include "db/printqueue.h"
+#include "printjob/channellayout.h"
 
 using TChannelKind = db::TChannelKind;
 
-// The copy of the current channel row's layout columns of the same names.
-struct TChannelLayout {
-  int rulo = 0;
-  int kesimboyu = 0;
-  int baskieni = 0;
-  int baskiboyu = 0;
-  int stepX = 0;
-  int stepY = 0;
-  int boslukX = 0;
-  int boslukY = 0;
-  int solbosluk = 0;
-  int ustbosluk = 0;
-  int pwidth = 0;
-  int pheight = 0;
-  bool index = false;
-};
+// The copy of the current channel row's layout columns.
+using TChannelLayout = printjob::TChannelLayout;
 
 // The state that the station's windows share; one instance for the whole
 // run (StationState), every number 0, every text empty and every flag false

@@ -417,33 +417,6 @@ TEST(Dataset, EditingARowAnotherProgramDeletedIsAnError) {
   EXPECT_EQ(CountRows(*b, "baskilistesi"), 0);
 }
 
-TEST(Dataset, UnsetAndNullColumnsRead0FalseOrEmpty) {
-  TempDatabase t;
-  auto c = t.Connect();
-  db::Dataset q(c.get(), "ADS_Baskilistesi");
-  q.DeclareFields(db::StationQueueFields());
-  q.SetCommandText(db::kQueueCommandText);
-  q.Open();
-  db::TerminateRow(q);
-  // A row with explicit NULLs, as another writer might leave it.
-  db::ExecSql(*c, "insert into baskilistesi (yol, paket, biometrik, zoom) values (NULL, NULL, NULL, NULL)");
-  q.Close();
-  q.Open();
-  ASSERT_EQ(q.RecordCount(), 2);
-  for (int r = 0; r < 2; ++r) {
-    const db::TPrintJob job = db::ReadPrintJob(q);
-    EXPECT_EQ(job.paket, 0);
-    EXPECT_FALSE(job.biometrik);
-    EXPECT_EQ(job.yol, "");
-    EXPECT_EQ(job.zoom, "");
-    EXPECT_EQ(job.baskiadet, 0);
-    EXPECT_FALSE(job.index);
-    EXPECT_EQ(q.FieldByName("durum").AsBoolean(), false);
-    EXPECT_EQ(q.FieldByName("renkR").AsFloat(), 0.0);
-    q.Next();
-  }
-}
-
 TEST(Dataset, SonlandirRoundTripsWithTheDotlessI) {
   TempDatabase t;
   auto c = t.Connect();

@@ -2,19 +2,21 @@
 
 // Shared helpers of the db tests: a fresh data.mdb in a temporary folder.
 
-#include "db/connection.h"
-#include "db/dataset.h"
-#include "db/schema.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
+
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "db/printqueue.h"
+#include "db/schema.h"
 
 namespace dbtest {
 
 inline QString ConnectionStringFor(const QString& source) {
-  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") + source +
-         QStringLiteral(";") + QStringLiteral("Persist Security Info=False");
+  return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;") + QStringLiteral("Data Source=") +
+         source + QStringLiteral(";") + QStringLiteral("Persist Security Info=False");
 }
 
 struct TempDatabase {
@@ -32,6 +34,18 @@ struct TempDatabase {
     c->LoginPrompt = false;
     c->Open();
     return c;
+  }
+};
+
+// The station's queue dataset, open on a fresh database.
+struct Queue : ::testing::Test {
+  TempDatabase t;
+  std::unique_ptr<db::Connection> c = t.Connect();
+  db::Dataset station{c.get(), "ADS_Baskilistesi"};
+  void SetUp() override {
+    station.DeclareFields(db::StationQueueFields());
+    station.SetCommandText(db::kQueueCommandText);
+    station.Open();
   }
 };
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 using db::TCutMarker;
+using dbtest::Queue;
 using dbtest::TempDatabase;
 
 TEST(CutMarker, ExactTexts) {
@@ -104,118 +105,6 @@ TEST(JobNumber, DiffersFromRunToRun) {
     y.push_back(db::DrawJobNumber(b));
   }
   EXPECT_NE(x, y);
-}
-
-namespace {
-
-struct Queue : ::testing::Test {
-  TempDatabase t;
-  std::unique_ptr<db::Connection> c = t.Connect();
-  db::Dataset station{c.get(), "ADS_Baskilistesi"};
-  void SetUp() override {
-    station.DeclareFields(db::StationQueueFields());
-    station.SetCommandText(db::kQueueCommandText);
-    station.Open();
-  }
-};
-
-db::TPrintJob SampleJob() {
-  db::TPrintJob j;
-  j.yol = "/home/foto/IMG_0001.JPG";
-  j.printer = "-1";
-  j.scrollX = "12";
-  j.scrollY = "-4";
-  j.zoom = "0.991080277502478";
-  j.printersagsol = "0";
-  j.printeraltust = "0";
-  j.durum = true;
-  j.panelw = "300";
-  j.panelh = "200";
-  j.baskiadet = 2;
-  j.renkR = 1;
-  j.renkG = -2;
-  j.renkB = 3;
-  j.renkK = "0";
-  j.renkL = "1";
-  j.sharp = 5;
-  j.hue = -180;
-  j.sat = 100;
-  j.ustbosluk = 1;
-  j.solbosluk = 2;
-  j.boslukY = 3;
-  j.boslukX = 4;
-  j.stepY = 2;
-  j.stepX = 3;
-  j.kesimboyu = 102;
-  j.baskiboyu = 152;
-  j.baskieni = 102;
-  j.pheight = 1520;
-  j.pwidth = 1020;
-  j.rulo = 152;
-  j.orjh = 4000;
-  j.orjw = 6000;
-  j.paket = 1;
-  j.yataykesik = "basla";
-  j.kanalismi = QStringLiteral("Paket Çift");
-  j.baskinorandom = 54321;
-  j.biometrik = false;
-  j.cerceve = "/frames/a.png";
-  j.index = true;
-  return j;
-}
-
-}  // namespace
-
-TEST_F(Queue, APrintJobRoundTrips) {
-  const db::TPrintJob job = SampleJob();
-  station.Append();
-  db::WritePrintJob(station, job);
-  station.Post();
-  station.Close();
-  station.Open();
-  db::TPrintJob back = db::ReadPrintJob(station);
-  EXPECT_GT(back.Kimlik, 0);
-  back.Kimlik = 0;
-  EXPECT_EQ(back, job);
-}
-
-TEST_F(Queue, TheServerSeesItsFortyOneColumns) {
-  station.Append();
-  db::WritePrintJob(station, SampleJob());
-  station.Post();
-  db::Dataset server(c.get(), "ADS_Baskilistesi");
-  server.DeclareFields(db::ServerQueueFields());
-  server.SetCommandText("select * from baskilistesi");
-  server.Open();
-  EXPECT_EQ(server.FieldNames(), db::QueueColumnsServer());
-  const db::TPrintJob job = db::ReadPrintJob(server);
-  EXPECT_EQ(job.baskinorandom, 0);  // not declared by the server
-  EXPECT_EQ(job.kanalismi, QStringLiteral("Paket Çift"));
-  EXPECT_EQ(job.orjw, 6000);
-}
-
-TEST_F(Queue, TerminateRowWritesOnlyTheMarker) {
-  db::TerminateRow(station);
-  EXPECT_EQ(station.RecordCount(), 1);
-  const db::TPrintJob job = db::ReadPrintJob(station);
-  EXPECT_TRUE(db::IsTerminateRow(job));
-  db::TPrintJob expected;
-  expected.Kimlik = job.Kimlik;
-  expected.yataykesik = QStringLiteral("sonland\u0131r");
-  EXPECT_EQ(job, expected);
-  station.Close();
-  station.Open();
-  EXPECT_EQ(db::ReadPrintJob(station), expected);
-}
-
-TEST_F(Queue, CloseDocumentRowIsPaketFive) {
-  db::CloseDocumentRow(station);
-  const db::TPrintJob job = db::ReadPrintJob(station);
-  EXPECT_TRUE(db::IsCloseDocumentRow(job));
-  EXPECT_FALSE(db::IsTerminateRow(job));
-  EXPECT_EQ(job.paket, 5);
-  EXPECT_EQ(job.yataykesik, "");
-  EXPECT_FALSE(job.biometrik);
 }
 
 TEST_F(Queue, RowsComeBackInAppendOrder) {

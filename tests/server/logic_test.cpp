@@ -10,7 +10,7 @@
 namespace server {
 namespace {
 
-class MapRow : public JobRow {
+class MapRow : public printjob::RowReader {
  public:
   QMap<QString, QString> text;
   QMap<QString, int> ints;
@@ -42,17 +42,17 @@ TEST(ReadServerJob, ConvertsEveryColumn) {
   EXPECT_EQ(job.scrollY, -3);
   EXPECT_DOUBLE_EQ(job.zoom, 0.5);
   EXPECT_EQ(job.panelw, 237);
-  EXPECT_EQ(job.baskieni, 1794);
-  EXPECT_EQ(job.baskiboyu, 1204);
-  EXPECT_EQ(job.rulo, 1520);
-  EXPECT_EQ(job.kesimboyu, 1020);
-  EXPECT_EQ(job.boslukX, 12);
-  EXPECT_EQ(job.boslukY, 24);
-  EXPECT_EQ(job.solbosluk, 35);  // 35.4
-  EXPECT_EQ(job.ustbosluk, 47);  // 47.2
-  EXPECT_EQ(job.pwidth, 1520);   // tenths until the photograph is prepared
+  EXPECT_EQ(job.layout.baskieni, 1794);
+  EXPECT_EQ(job.layout.baskiboyu, 1204);
+  EXPECT_EQ(job.layout.rulo, 1520);
+  EXPECT_EQ(job.layout.kesimboyu, 1020);
+  EXPECT_EQ(job.layout.boslukX, 12);
+  EXPECT_EQ(job.layout.boslukY, 24);
+  EXPECT_EQ(job.layout.solbosluk, 35);  // 35.4
+  EXPECT_EQ(job.layout.ustbosluk, 47);  // 47.2
+  EXPECT_EQ(job.layout.pwidth, 1520);   // tenths until the photograph is prepared
   EXPECT_TRUE(job.durum);
-  EXPECT_TRUE(job.index);
+  EXPECT_TRUE(job.layout.index);
   EXPECT_EQ(job.yataykesik, "basla");
 }
 
@@ -125,30 +125,30 @@ TEST(PageLayout, PackagePageAndGrid) {
   EXPECT_EQ(cells[1], QPoint(35 + 1216, 47));
   EXPECT_EQ(cells[2], QPoint(35, 47 + 1818));
   EXPECT_EQ(cells[3], QPoint(35 + 1216, 47 + 1818));
-  job.stepX = 0;
+  job.layout.stepX = 0;
   EXPECT_TRUE(GridCells(job).empty());
 }
 
 TEST(PageLayout, TurnRules) {
   TServerJob job;
-  job.baskieni = 1794, job.baskiboyu = 1204;  // print wider than long
+  job.layout.baskieni = 1794, job.layout.baskiboyu = 1204;  // print wider than long
   EXPECT_TRUE(CellNeedsTurn({1794, 1204}, job));
   EXPECT_FALSE(CellNeedsTurn({1204, 1794}, job));
-  job.baskieni = 1204, job.baskiboyu = 1794;
+  job.layout.baskieni = 1204, job.layout.baskiboyu = 1794;
   EXPECT_FALSE(CellNeedsTurn({1794, 1204}, job));
   EXPECT_TRUE(CellNeedsTurn({1204, 1794}, job));
-  EXPECT_TRUE(CellNeedsTurn({100, 100}, job));  // square counts as portrait
-  job.baskieni = job.baskiboyu = 500;           // equal sides: always turned
+  EXPECT_TRUE(CellNeedsTurn({100, 100}, job));       // square counts as portrait
+  job.layout.baskieni = job.layout.baskiboyu = 500;  // equal sides: always turned
   EXPECT_TRUE(CellNeedsTurn({300, 200}, job));
   EXPECT_TRUE(CellNeedsTurn({200, 300}, job));
 
-  job.kesimboyu = 1020, job.rulo = 1520;  // page higher than wide
+  job.layout.kesimboyu = 1020, job.layout.rulo = 1520;  // page higher than wide
   EXPECT_TRUE(FrameNeedsTurn({300, 200}, job));
   EXPECT_FALSE(FrameNeedsTurn({200, 300}, job));
-  job.kesimboyu = 1520, job.rulo = 1020;
+  job.layout.kesimboyu = 1520, job.layout.rulo = 1020;
   EXPECT_TRUE(FrameNeedsTurn({200, 300}, job));
   EXPECT_TRUE(FrameNeedsTurn({200, 200}, job));
-  job.kesimboyu = job.rulo = 1000;
+  job.layout.kesimboyu = job.layout.rulo = 1000;
   EXPECT_FALSE(FrameNeedsTurn({300, 200}, job));
 }
 

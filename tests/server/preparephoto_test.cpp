@@ -10,7 +10,7 @@
 namespace server::test {
 namespace {
 
-class NeutralColours : public JobRow {
+class NeutralColours : public printjob::RowReader {
  public:
   QString Text(const QString& c) const override { return c == "renkL" ? "1" : "0"; }
   int Integer(const QString&) const override { return 0; }
@@ -28,8 +28,8 @@ class Prepare : public ::testing::Test {
     j.printersagsol = j.printeraltust = divisor;
     j.panelw = 237;
     j.panelh = 158;
-    j.pwidth = 1520;
-    j.pheight = 1020;
+    j.layout.pwidth = 1520;
+    j.layout.pheight = 1020;
     return j;
   }
   imaging::Image Run(TServerJob& job) {
@@ -47,8 +47,8 @@ class Prepare : public ::testing::Test {
 TEST_F(Prepare, FilledLandscapeIsKeptWholeAtTheLongerPrintSide) {
   TServerJob job = Job(landscape, 1, 0);
   const imaging::Image out = Run(job);
-  EXPECT_EQ(job.pwidth, 1794);
-  EXPECT_EQ(job.pheight, 1204);
+  EXPECT_EQ(job.layout.pwidth, 1794);
+  EXPECT_EQ(job.layout.pheight, 1204);
   EXPECT_EQ(out.Size(), QSize(1794, 1196));
   EXPECT_TRUE(Near(At(out, 5, 5), kRed));
   EXPECT_TRUE(Near(At(out, 1788, 1190), kGreen));
@@ -70,8 +70,8 @@ TEST_F(Prepare, ZoomedInKeepsTheVisiblePartWhereTheOperatorScrolled) {
 TEST_F(Prepare, ZoomedOutShowsThePhotographSmallerWithWhiteAround) {
   TServerJob job = Job(landscape, 2, 2);
   const imaging::Image out = Run(job);
-  EXPECT_EQ(job.pwidth, 897);   // 896.8
-  EXPECT_EQ(job.pheight, 602);  // 601.8
+  EXPECT_EQ(job.layout.pwidth, 897);   // 896.8
+  EXPECT_EQ(job.layout.pheight, 602);  // 601.8
   // The view shows twice the fitted photograph's width.
   EXPECT_NEAR(out.Width(), 1794, 2);
   EXPECT_TRUE(Near(At(out, 3, 3), kWhite, 0));

@@ -117,7 +117,7 @@ TEST_F(Program, PackagePageOnTheChannelsPaperWithThePhotographWhereTheOperatorPu
   const QString channel = UniqueChannel("pk");
   WriteChannelSetup(folder.Path("KNL/" + channel + ".cfg"), "RaveltPDF", 1020, 1520);
   const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
-  db::TPrintJob job = PackageJob(channel, photo, "basla-bitir");
+  printjob::TPrintJob job = PackageJob(channel, photo, "basla-bitir");
   job.baskiadet = 2;
   folder.Append(job);
   Start();
@@ -143,7 +143,7 @@ TEST_F(Program, SheetAndBiometricRunsAndABatchAcrossTicks) {
   for (int i = 0; i < 5; ++i)
     folder.Append(SheetJob(sheet, photo, i == 0 ? "basla" : i == 4 ? "bitis" : "2", 1));
   const QString temp = MakePhoto(folder.Path("TEMP/12345.jpg"), 500, 350, kRed, kGreen);
-  db::TPrintJob b = PackageJob(bio, temp, "basla-bitir");
+  printjob::TPrintJob b = PackageJob(bio, temp, "basla-bitir");
   b.biometrik = true;
   folder.Append(b);
   folder.Append(PackageJob(pk, photo, "basla"));
@@ -166,17 +166,17 @@ TEST_F(Program, TwoCopiesOfATwoByTwoPackageInADocumentThatATerminateRowEnds) {
   const QString channel = UniqueChannel("tr");
   WriteChannelSetup(folder.Path("KNL/" + channel + ".cfg"), "RaveltPDF", 2100, 3100);
   const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
-  db::TPrintJob job = PackageJob(channel, photo, "basla");
-  job.rulo = 310;
-  job.kesimboyu = 210;
-  job.stepX = job.stepY = 2;
+  printjob::TPrintJob job = PackageJob(channel, photo, "basla");
+  job.layout.rulo = 310;
+  job.layout.kesimboyu = 210;
+  job.layout.stepX = job.layout.stepY = 2;
   job.baskiadet = 2;
   folder.Append(job);
   Start();
   ASSERT_TRUE(WaitForEmptyQueue());
   QThread::msleep(1500);
   EXPECT_TRUE(WaitForPdfs(channel, 1, 2).isEmpty());  // the document waits for its batch
-  db::TPrintJob terminate;
+  printjob::TPrintJob terminate;
   terminate.yataykesik = "sonlandır";
   folder.Append(terminate);
   const QStringList pdfs = WaitForPdfs(channel, 1);
@@ -284,7 +284,7 @@ TEST_F(Program, KillDuringABatchThenRestartPrintsEveryJob) {
   const size_t left = folder.Queue().size();
   ASSERT_LT(left, 4u);
   Start();
-  db::TPrintJob last = PackageJob(channel, photo, "bitis");
+  printjob::TPrintJob last = PackageJob(channel, photo, "bitis");
   folder.Append(last);
   ASSERT_TRUE(WaitForEmptyQueue());
   // Every job printed at least once: the recovered document and the new one.

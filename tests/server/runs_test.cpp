@@ -47,9 +47,9 @@ TEST_F(Runs, PackagePageIsTheRollSizeWithTheTurnedPhotographAtTheCorner) {
 }
 
 TEST_F(Runs, NormalJobIsCentredAndItsGridCellsAllLandThere) {
-  db::TPrintJob job = PackageJob("K", photo, "basla-bitir");
+  printjob::TPrintJob job = PackageJob("K", photo, "basla-bitir");
   job.paket = 0;
-  job.stepX = job.stepY = 2;
+  job.layout.stepX = job.layout.stepY = 2;
   folder.Append(job);
   s.Tick();
   ASSERT_EQ(s.printer.docs.size(), 1u);
@@ -62,10 +62,10 @@ TEST_F(Runs, NormalJobIsCentredAndItsGridCellsAllLandThere) {
 }
 
 TEST_F(Runs, PackageOfTwoCopiesOnATwoByTwoGridIsOnePagePrintedTwice) {
-  db::TPrintJob job = PackageJob("K", photo, "basla-bitir");
-  job.rulo = 310;  // room for two rows of 152 mm
-  job.kesimboyu = 210;
-  job.stepX = job.stepY = 2;
+  printjob::TPrintJob job = PackageJob("K", photo, "basla-bitir");
+  job.layout.rulo = 310;  // room for two rows of 152 mm
+  job.layout.kesimboyu = 210;
+  job.layout.stepX = job.layout.stepY = 2;
   job.baskiadet = 2;
   folder.Append(job);
   s.Tick();
@@ -115,7 +115,7 @@ TEST_F(Runs, TerminateRowEndsTheOpenDocumentAndTheNextRowGoesOnInTheSameTick) {
   folder.Append(PackageJob("K", photo, "basla"));
   s.Tick();
   ASSERT_TRUE(s.printer.Printing());
-  db::TPrintJob terminate;
+  printjob::TPrintJob terminate;
   terminate.yataykesik = "sonlandır";
   folder.Append(terminate);
   folder.Append(PackageJob("L", photo, "basla-bitir"));
@@ -128,7 +128,7 @@ TEST_F(Runs, TerminateRowEndsTheOpenDocumentAndTheNextRowGoesOnInTheSameTick) {
 }
 
 TEST_F(Runs, CloseDocumentRowEndsTheDocumentAndAloneTouchesNoPrinter) {
-  db::TPrintJob close;
+  printjob::TPrintJob close;
   close.paket = 5;
   folder.Append(close);
   s.Tick();
@@ -148,7 +148,7 @@ TEST_F(Runs, HeadRowsThatNoRunTakesBlockTheQueue) {
     SCOPED_TRACE(kind);
     ServerFolder f;
     ServerUnderTest t(f);
-    db::TPrintJob head = PackageJob("K", photo, "basla-bitir");
+    printjob::TPrintJob head = PackageJob("K", photo, "basla-bitir");
     head.paket = kind;
     head.biometrik = kind == 0;
     f.Append(head);
@@ -162,7 +162,7 @@ TEST_F(Runs, HeadRowsThatNoRunTakesBlockTheQueue) {
 }
 
 TEST_F(Runs, FailingJobStaysQueuedNamesItsPhotographAndTouchesNothingElse) {
-  db::TPrintJob missing = PackageJob("K", folder.Path("gone.jpg"), "basla-bitir");
+  printjob::TPrintJob missing = PackageJob("K", folder.Path("gone.jpg"), "basla-bitir");
   folder.Append(missing);
   folder.Append(PackageJob("L", photo, "basla-bitir"));
   s.Tick();
@@ -177,7 +177,7 @@ TEST_F(Runs, FailingJobStaysQueuedNamesItsPhotographAndTouchesNothingElse) {
 }
 
 TEST_F(Runs, BadNumberTextAndMissingFrameKeepTheJob) {
-  db::TPrintJob bad = PackageJob("K", photo, "basla-bitir");
+  printjob::TPrintJob bad = PackageJob("K", photo, "basla-bitir");
   bad.scrollX = "";
   folder.Append(bad);
   s.Tick();
@@ -187,7 +187,7 @@ TEST_F(Runs, BadNumberTextAndMissingFrameKeepTheJob) {
 
   ServerFolder f;
   ServerUnderTest t(f);
-  db::TPrintJob framed = PackageJob("K", photo, "basla-bitir");
+  printjob::TPrintJob framed = PackageJob("K", photo, "basla-bitir");
   framed.cerceve = f.Path("nothere.png");
   f.Append(framed);
   t.Tick();
@@ -232,7 +232,7 @@ TEST_F(Runs, FrameIsTurnedToThePageAndStretchedOverIt) {
     for (int x = 0; x < 20; ++x) frame.Q().setPixelColor(x, y, Qt::black);  // left band
   frame.SetDpi(300);
   imaging::Save(frame, folder.Path("frame.png"));
-  db::TPrintJob job = PackageJob("K", photo, "basla-bitir");
+  printjob::TPrintJob job = PackageJob("K", photo, "basla-bitir");
   job.cerceve = folder.Path("frame.png");
   folder.Append(job);
   s.Tick();
@@ -272,19 +272,20 @@ TEST_F(Runs, ClosingButtonPressedWhileTheTickLooksStartsNoRun) {
 
 // --- biometric ------------------------------------------------------------
 
-db::TPrintJob BiometricJob(const QString& channel, const QString& photo, const QString& marker) {
-  db::TPrintJob j = PackageJob(channel, photo, marker);
+printjob::TPrintJob BiometricJob(const QString& channel, const QString& photo,
+                                 const QString& marker) {
+  printjob::TPrintJob j = PackageJob(channel, photo, marker);
   j.biometrik = true;
   j.panelw = "50";  // millimetres, the print's shape
   j.panelh = "35";
-  j.baskieni = 35;
-  j.baskiboyu = 50;
-  j.pwidth = 500;
-  j.pheight = 350;
-  j.rulo = 102;
-  j.kesimboyu = 152;
-  j.stepX = 2;
-  j.stepY = 1;
+  j.layout.baskieni = 35;
+  j.layout.baskiboyu = 50;
+  j.layout.pwidth = 500;
+  j.layout.pheight = 350;
+  j.layout.rulo = 102;
+  j.layout.kesimboyu = 152;
+  j.layout.stepX = 2;
+  j.layout.stepY = 1;
   j.baskiadet = 2;
   return j;
 }
@@ -406,9 +407,9 @@ TEST_F(Runs, SheetCopiesLeaveTheQueueOnlyOnceTheirPageIsPrinted) {
 }
 
 TEST_F(Runs, SheetCellIsTurnedTheOtherWayFromAPackageCell) {
-  db::TPrintJob job = SheetJob("S", photo, "basla-bitir", 1);
-  job.baskieni = 30;  // cells 20 mm wide, 30 mm high: the landscape photograph turns
-  job.baskiboyu = 20;
+  printjob::TPrintJob job = SheetJob("S", photo, "basla-bitir", 1);
+  job.layout.baskieni = 30;  // cells 20 mm wide, 30 mm high: the landscape photograph turns
+  job.layout.baskiboyu = 20;
   folder.Append(job);
   s.Tick();
   ASSERT_EQ(s.printer.docs.size(), 1u);
@@ -425,8 +426,8 @@ TEST_F(Runs, SheetCaptionsOnlyWithIndex) {
     ServerFolder f;
     ServerUnderTest t(f);
     const QString p = MakePhoto(f.Path("dark.png"), 600, 400, Qt::black, Qt::black);
-    db::TPrintJob job = SheetJob("S", p, "basla-bitir", 1);
-    job.index = index;
+    printjob::TPrintJob job = SheetJob("S", p, "basla-bitir", 1);
+    job.layout.index = index;
     f.Append(job);
     t.Tick();
     ASSERT_EQ(t.printer.docs.size(), 1u);
@@ -485,8 +486,8 @@ TEST_F(Runs, SheetJobWithZeroCopiesTakesOneCellAndSheetWithoutCellsDoesNotLoop) 
   EXPECT_TRUE(Near(At(Page(0, 0), 390 + 50, 12 + 40), kBlue, 40));
   EXPECT_TRUE(folder.Queue().empty());
 
-  db::TPrintJob none = SheetJob("S", photo, "basla-bitir", 1);
-  none.stepX = 0;
+  printjob::TPrintJob none = SheetJob("S", photo, "basla-bitir", 1);
+  none.layout.stepX = 0;
   folder.Append(none);
   s.Tick();
   ASSERT_EQ(s.window.errors.size(), 1);

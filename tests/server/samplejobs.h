@@ -4,13 +4,13 @@
 // (1 x 1 grid, no gaps): a landscape photograph of 3 : 2 framed whole in a
 // panel of its shape. Shared by the server's tests and its benchmark.
 
-#include "db/printqueue.h"
+#include "printjob/queuerecord.h"
 
 namespace server::test {
 
-inline db::TPrintJob PackageJob(const QString& channel, const QString& photo,
-                                const QString& marker) {
-  db::TPrintJob j;
+inline printjob::TPrintJob PackageJob(const QString& channel, const QString& photo,
+                                      const QString& marker) {
+  printjob::TPrintJob j;
   j.yol = photo;
   j.printer = "-1";
   j.scrollX = j.scrollY = "0";
@@ -21,11 +21,11 @@ inline db::TPrintJob PackageJob(const QString& channel, const QString& photo,
   j.baskiadet = 1;
   j.renkK = "0";
   j.renkL = "1";
-  j.baskieni = j.rulo = 152;
-  j.baskiboyu = j.kesimboyu = 102;
-  j.pwidth = 1520;
-  j.pheight = 1020;
-  j.stepX = j.stepY = 1;
+  j.layout.baskieni = j.layout.rulo = 152;
+  j.layout.baskiboyu = j.layout.kesimboyu = 102;
+  j.layout.pwidth = 1520;
+  j.layout.pheight = 1020;
+  j.layout.stepX = j.layout.stepY = 1;
   j.orjw = 600;
   j.orjh = 400;
   j.paket = 1;

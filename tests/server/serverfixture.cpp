@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "db/dataset.h"
+#include "db/printqueue.h"
 #include "db/schema.h"
 #include "imaging/imagefile.h"
 
@@ -36,21 +37,21 @@ void openStationQueue(db::Connection& c, db::Dataset& q, const QString& path) {
 
 }  // namespace
 
-void ServerFolder::Append(const db::TPrintJob& job) {
+void ServerFolder::Append(const printjob::TPrintJob& job) {
   db::Connection c;
   db::Dataset q;
   openStationQueue(c, q, DatabasePath());
   q.Append();
-  db::WritePrintJob(q, job);
+  printjob::WritePrintJob(q, job);
   q.Post();
 }
 
-std::vector<db::TPrintJob> ServerFolder::Queue() {
+std::vector<printjob::TPrintJob> ServerFolder::Queue() {
   db::Connection c;
   db::Dataset q;
   openStationQueue(c, q, DatabasePath());
-  std::vector<db::TPrintJob> rows;
-  for (q.First(); !q.Eof(); q.Next()) rows.push_back(db::ReadPrintJob(q));
+  std::vector<printjob::TPrintJob> rows;
+  for (q.First(); !q.Eof(); q.Next()) rows.push_back(printjob::ReadPrintJob(q));
   return rows;
 }
 
@@ -66,21 +67,21 @@ QString MakePhoto(const QString& path, int width, int height, QColor left, QColo
   return path;
 }
 
-db::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
-                       int copies) {
-  db::TPrintJob j = PackageJob(channel, photo, marker);
+printjob::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
+                             int copies) {
+  printjob::TPrintJob j = PackageJob(channel, photo, marker);
   j.paket = 2;
   j.baskiadet = copies;
-  j.rulo = 80;
-  j.kesimboyu = 100;
-  j.baskieni = 20;  // cells of 30 x 20 mm: columns step by the print length
-  j.baskiboyu = 30;
-  j.pwidth = 300;
-  j.pheight = 200;
-  j.stepX = 3;
-  j.stepY = 2;
-  j.boslukX = j.boslukY = 2;
-  j.solbosluk = j.ustbosluk = 1;
+  j.layout.rulo = 80;
+  j.layout.kesimboyu = 100;
+  j.layout.baskieni = 20;  // cells of 30 x 20 mm: columns step by the print length
+  j.layout.baskiboyu = 30;
+  j.layout.pwidth = 300;
+  j.layout.pheight = 200;
+  j.layout.stepX = 3;
+  j.layout.stepY = 2;
+  j.layout.boslukX = j.layout.boslukY = 2;
+  j.layout.solbosluk = j.layout.ustbosluk = 1;
   return j;
 }
 

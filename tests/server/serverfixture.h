@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "db/printqueue.h"
 #include "imaging/image.h"
+#include "printjob/queuerecord.h"
 #include "samplejobs.h"
 #include "server/printserver.h"
 
@@ -23,8 +23,8 @@ class ServerFolder {
   QString Path(const QString& relative = {}) const;
   QString DatabasePath() const { return Path("data.mdb"); }
 
-  void Append(const db::TPrintJob& job);
-  std::vector<db::TPrintJob> Queue();
+  void Append(const printjob::TPrintJob& job);
+  std::vector<printjob::TPrintJob> Queue();
 
  private:
   QTemporaryDir dir_;
@@ -34,8 +34,8 @@ class ServerFolder {
 QString MakePhoto(const QString& path, int width, int height, QColor left, QColor right);
 
 // A sheet job: 3 columns by 2 rows of 30 x 20 mm prints on a 100 x 80 mm page.
-db::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
-                       int copies);
+printjob::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
+                             int copies);
 
 // The printer, recording documents and pages.
 class FakeDocument : public PrintDocument {

@@ -28,28 +28,28 @@ class EditorToServer : public StationWindows {
   // Queues one job of the stored channel as the station queues it: the
   // server tests' package job, with the channel's own layout and name.
   void QueueJob(const Row& channel, const QString& photo) {
-    db::TPrintJob j =
+    printjob::TPrintJob j =
         server::test::PackageJob(channel["kanalismi"].toString(), photo, "basla-bitir");
     j.printer = channel["printerid"].toString();
-    for (auto [field, column] : {std::pair{&j.baskieni, "baskieni"},
-                                 {&j.baskiboyu, "baskiboyu"},
-                                 {&j.rulo, "rulo"},
-                                 {&j.kesimboyu, "kesimboyu"},
-                                 {&j.pwidth, "pwidth"},
-                                 {&j.pheight, "pheight"},
-                                 {&j.stepX, "stepX"},
-                                 {&j.stepY, "stepY"},
-                                 {&j.boslukX, "boslukX"},
-                                 {&j.boslukY, "boslukY"},
-                                 {&j.solbosluk, "solbosluk"},
-                                 {&j.ustbosluk, "ustbosluk"},
+    for (auto [field, column] : {std::pair{&j.layout.baskieni, "baskieni"},
+                                 {&j.layout.baskiboyu, "baskiboyu"},
+                                 {&j.layout.rulo, "rulo"},
+                                 {&j.layout.kesimboyu, "kesimboyu"},
+                                 {&j.layout.pwidth, "pwidth"},
+                                 {&j.layout.pheight, "pheight"},
+                                 {&j.layout.stepX, "stepX"},
+                                 {&j.layout.stepY, "stepY"},
+                                 {&j.layout.boslukX, "boslukX"},
+                                 {&j.layout.boslukY, "boslukY"},
+                                 {&j.layout.solbosluk, "solbosluk"},
+                                 {&j.layout.ustbosluk, "ustbosluk"},
                                  {&j.paket, "paket"}})
       *field = channel[column].toInt();
     db::Connection c;
     db::Dataset q;
     OpenQueue(c, q);
     q.Append();
-    db::WritePrintJob(q, j);
+    printjob::WritePrintJob(q, j);
     q.Post();
   }
 
