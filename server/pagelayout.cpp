@@ -1,6 +1,10 @@
 #include "server/pagelayout.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/rounding.h"
+#include "printjob/grid.h"
 #include "printjob/units.h"
 
 namespace server {
@@ -15,12 +19,14 @@ PageGeometry PageFor(const TServerJob& job) {
 }
 
 std::vector<QPoint> GridCells(const TServerJob& job) {
+  // A corner beyond the pixels a page can have stays beyond its edge.
+  auto pixel = [](qint64 v) {
+    return int(
+        std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
   std::vector<QPoint> cells;
-  for (int r = 1; r <= job.layout.stepY; ++r)
-    for (int c = 1; c <= job.layout.stepX; ++c)
-      cells.emplace_back(
-          (c - 1) * (job.layout.baskiboyu + job.layout.boslukX) + job.layout.solbosluk,
-          (r - 1) * (job.layout.baskieni + job.layout.boslukY) + job.layout.ustbosluk);
+  for (const printjob::GridCorner& at : printjob::GridCorners(job.layout))
+    cells.emplace_back(pixel(at.x), pixel(at.y));
   return cells;
 }
 

@@ -17,9 +17,10 @@ struct PageGeometry {
 };
 PageGeometry PageFor(const TServerJob& job);
 
-// The top-left corners of the job's grid cells, row by row from the top,
-// left to right within a row. Columns step by the print length, rows by the
-// print width. No cells when stepX or stepY is below 1.
+// The top-left corners of the job's grid cells in page pixels, on the grid
+// of the layout previews: row by row from the top, left to right within a
+// row; columns step by the print length, rows by the print width. No cells
+// when stepX or stepY is below 1.
 std::vector<QPoint> GridCells(const TServerJob& job);
 
 // The turn rule of a cell: a landscape image on a print at least as wide as

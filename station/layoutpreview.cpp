@@ -5,6 +5,7 @@
 
 #include "imaging/imagefile.h"
 #include "imaging/layeredpage.h"
+#include "printjob/grid.h"
 
 namespace station {
 
@@ -51,17 +52,8 @@ constexpr int kNumberPixelHeight = 29;
 std::vector<PrintPosition> LayoutPositions(const TChannelLayout& v) {
   std::vector<PrintPosition> positions;
   int n = 1;
-  for (int r = 1; r <= v.stepY; ++r) {
-    for (int c = 1; c <= v.stepX; ++c) {
-      PrintPosition p;
-      p.x = qint64(c - 1) * v.baskiboyu + qint64(c - 1) * v.boslukX + v.solbosluk;
-      p.y = qint64(r - 1) * v.baskieni + qint64(r - 1) * v.boslukY + v.ustbosluk;
-      p.width = qint64(v.baskiboyu) - 1;
-      p.height = qint64(v.baskieni) - 1;
-      p.number = n++;
-      positions.push_back(p);
-    }
-  }
+  for (const printjob::GridCorner& at : printjob::GridCorners(v))
+    positions.push_back({at.x, at.y, qint64(v.baskiboyu) - 1, qint64(v.baskieni) - 1, n++});
   return positions;
 }
 

@@ -18,8 +18,9 @@ struct PrintPosition {
   int number = 0;     // running number, row by row from 1
 };
 
-// The positions of a channel (its ten layout values, whole millimetres)'s prints on its page, row
-// by row, left to right. No position when stepX or stepY is 0 or below.
+// The positions of a channel's prints on its page (its layout in whole
+// millimetres), on the grid that the printed pages use: row by row, left to
+// right. No position when stepX or stepY is 0 or below.
 std::vector<PrintPosition> LayoutPositions(const TChannelLayout& v);
 
 // The picture of a channel's page at one pixel per millimetre: the paper
