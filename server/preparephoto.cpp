@@ -1,11 +1,9 @@
 #include "server/preparephoto.h"
 
-#include <algorithm>
-
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
-#include "imaging/viewgeometry.h"
-#include "platform/rounding.h"
+#include "printjob/corrections.h"
+#include "printjob/framing.h"
 #include "printjob/units.h"
 
 namespace server {
@@ -15,42 +13,7 @@ void PrintSizeToPixels(TServerJob& job) {
   job.layout.pheight = printjob::TenthsToPixels(job.layout.pheight, job.printeraltust);
 }
 
-FitPlan PlanFit(const TServerJob& job, QSize photo) {
-  if (job.panelw <= 0 || job.panelh <= 0)
-    throw JobError(QStringLiteral("Print job %1: the panel of %2 x %3 has no area")
-                       .arg(job.yol)
-                       .arg(job.panelw)
-                       .arg(job.panelh));
-  const int w = photo.width(), h = photo.height();
-  const double shortSide = w < h ? w : h;
-  const double longSide = w < h ? h : w;
-  const double panelRatio = double(job.panelh) / double(job.panelw);
-  const double photoRatio = shortSide / longSide;
-  FitPlan plan;
-  plan.turn = !(w > h);
-  plan.fitHeight = panelRatio > photoRatio;
-  if (job.zoom < 1) {
-    const int side = plan.fitHeight ? job.layout.pheight : job.layout.pwidth;
-    plan.target = int(platform::Round(static_cast<long double>(side) / job.zoom));
-  } else {
-    plan.target = plan.fitHeight ? std::min(job.layout.pwidth, job.layout.pheight)
-                                 : std::max(job.layout.pwidth, job.layout.pheight);
-  }
-  return plan;
-}
-
 namespace {
-
-// The photograph's size after the turn and the fit: the fitted side is the
-// plan's target, the other follows the original aspect, as a resample with
-// that side left free would give it.
-QSize FittedSize(QSize original, const FitPlan& plan) {
-  const QSize turned = plan.turn ? original.transposed() : original;
-  const long double w = turned.width(), h = turned.height();
-  auto follow = [](long double v) { return std::max(1, int(platform::Round(v))); };
-  if (plan.fitHeight) return QSize(follow(plan.target * w / h), plan.target);
-  return QSize(plan.target, follow(plan.target * h / w));
-}
 
 // Loads no more of a JPEG than the fitted size needs (a reduced DCT decode).
 imaging::Image LoadForFit(const QString& path, QSize original, QSize fitted, bool turn) {
@@ -60,19 +23,23 @@ imaging::Image LoadForFit(const QString& path, QSize original, QSize fitted, boo
   return imaging::LoadAtLeast(path, needed);
 }
 
-void ApplyColours(imaging::Image& image, const TServerJob& job, const printjob::RowReader& row) {
-  imaging::StripValues strip;
-  strip.cyan = row.Integer("renkR");
-  strip.magenta = row.Integer("renkG");
-  strip.yellow = row.Integer("renkB");
-  strip.contrast = ReadDecimalColumn(row, "renkK");
-  strip.gamma = ReadDecimalColumn(row, "renkL");
-  if (!(strip.gamma > 0))
+// The job's corrections, the colour values read from its queue row.
+printjob::TCorrections ReadCorrections(const TServerJob& job, const printjob::RowReader& row) {
+  printjob::TCorrections c;
+  c.sharp = job.sharp;
+  c.levels = job.durum;
+  c.strip.cyan = row.Integer("renkR");
+  c.strip.magenta = row.Integer("renkG");
+  c.strip.yellow = row.Integer("renkB");
+  c.strip.contrast = ReadDecimalColumn(row, "renkK");
+  c.strip.gamma = ReadDecimalColumn(row, "renkL");
+  if (!(c.strip.gamma > 0))
     throw JobError(QStringLiteral("Print job %1: column renkL: gamma %2 is not above 0")
                        .arg(job.yol)
-                       .arg(strip.gamma));
-  imaging::ApplyStripCorrections(image, strip);
-  imaging::HSLvar(image, job.hue, job.sat, 1);
+                       .arg(c.strip.gamma));
+  c.hue = job.hue;
+  c.sat = job.sat;
+  return c;
 }
 
 }  // namespace
@@ -83,28 +50,24 @@ void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& 
   const imaging::ImageParams params = imaging::ReadParams(job.yol);
   const QSize original(params.width, params.height);
   PrintSizeToPixels(job);
-  const FitPlan plan = PlanFit(job, original);
-  const QSize fitted = FittedSize(original, plan);
+  if (view.client.isEmpty())
+    throw JobError(QStringLiteral("Print job %1: the panel of %2 x %3 has no area")
+                       .arg(job.yol)
+                       .arg(job.panelw)
+                       .arg(job.panelh));
+  const printjob::FitPlan plan = printjob::PlanFit(
+      view.client, QSize(job.layout.pwidth, job.layout.pheight), job.zoom, original);
+  const QSize fitted = printjob::FittedSize(original, plan);
 
   view.image = LoadForFit(job.yol, original, fitted, plan.turn);
-  if (plan.turn) imaging::Rotate(view.image, -90);
+  if (plan.turn) imaging::Rotate(view.image, printjob::kPortraitTurn);
   imaging::Resample(view.image, fitted.width(), fitted.height(), imaging::Filter::kHermite);
   view.image.SetDpi(300);
 
-  imaging::ViewGeometry geometry(view.client, view.image.Size());
-  if (plan.fitHeight)
-    geometry.FitToHeight();
-  else
-    geometry.FitToWidth();
-  if (job.sharp > 0) imaging::Sharpen(view.image, job.sharp, 2);
-  geometry.CenterImage();
-  geometry.SetZoom(geometry.Zoom() / job.zoom);
-  geometry.SetViewY(job.scrollY);
-  geometry.SetViewX(job.scrollX);
-  view.image = imaging::Crop(view.image, geometry.CropRect());
-
-  if (job.durum) imaging::StretchValues(view.image, imaging::AutoCalcBWValues(view.image));
-  ApplyColours(view.image, job, row);
+  const imaging::ViewGeometry framing = printjob::ReplayFraming(
+      view.client, view.image.Size(), plan.fitHeight, job.zoom, QPoint(job.scrollX, job.scrollY));
+  view.image = printjob::CorrectedPrint(std::move(view.image), framing.CropRect(),
+                                        ReadCorrections(job, row));
   view.image.SetDpi(300);
   imaging::Save(view.image, output);
 }

@@ -1,0 +1,62 @@
+#include "printjob/framing.h"
+
+#include <algorithm>
+
+#include "platform/rounding.h"
+
+namespace printjob {
+
+bool NeedsPortraitTurn(QSize photo) { return !(photo.width() > photo.height()); }
+
+double PanelAspect(QSize panel) { return double(panel.height()) / double(panel.width()); }
+
+double PhotoAspect(QSize photo) {
+  const int w = photo.width(), h = photo.height();
+  const double shortSide = w < h ? w : h;
+  const double longSide = w < h ? h : w;
+  return shortSide / longSide;
+}
+
+bool FillsByHeight(QSize panel, QSize photo) { return PanelAspect(panel) > PhotoAspect(photo); }
+
+FitPlan PlanFit(QSize panel, QSize print, double zoom, QSize photo) {
+  FitPlan plan;
+  plan.turn = NeedsPortraitTurn(photo);
+  plan.fitHeight = FillsByHeight(panel, photo);
+  const int pwidth = print.width(), pheight = print.height();
+  if (zoom < 1) {
+    const int side = plan.fitHeight ? pheight : pwidth;
+    plan.target = int(platform::Round(static_cast<long double>(side) / zoom));
+  } else {
+    plan.target = plan.fitHeight ? std::min(pwidth, pheight) : std::max(pwidth, pheight);
+  }
+  return plan;
+}
+
+QSize FittedSize(QSize original, const FitPlan& plan) {
+  const QSize turned = plan.turn ? original.transposed() : original;
+  const long double w = turned.width(), h = turned.height();
+  auto follow = [](long double v) { return std::max(1, int(platform::Round(v))); };
+  if (plan.fitHeight) return QSize(follow(plan.target * w / h), plan.target);
+  return QSize(plan.target, follow(plan.target * h / w));
+}
+
+void FillView(imaging::ViewGeometry& view, bool byHeight) {
+  if (byHeight)
+    view.FitToHeight();
+  else
+    view.FitToWidth();
+  view.CenterImage();
+}
+
+imaging::ViewGeometry ReplayFraming(QSize panel, QSize fitted, bool fitHeight, double zoom,
+                                    QPoint scroll) {
+  imaging::ViewGeometry view(panel, fitted);
+  FillView(view, fitHeight);
+  view.SetZoom(view.Zoom() / zoom);
+  view.SetViewY(scroll.y());
+  view.SetViewX(scroll.x());
+  return view;
+}
+
+}  // namespace printjob
