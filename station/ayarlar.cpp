@@ -6,8 +6,8 @@
 #include "platform/computername.h"
 #include "platform/convert.h"
 #include "platform/profile.h"
+#include "station/datamodule.h"
 #include "station/stationstate.h"
-#include "station/unit5.h"
 #include "station/windowrefs.h"
 
 QString ComputerName;

@@ -1,6 +1,6 @@
 #include "platform/application.h"
 #include "platform/icons.h"
-#include "station/form6.h"
+#include "station/mainwindow/mainwindow.h"
 #include "station/startup.h"
 #include "station/windowrefs.h"
 

@@ -1,8 +1,8 @@
 #include "station/startup.h"
 
 #include "platform/application.h"
-#include "station/form6.h"
-#include "station/unit5.h"
+#include "station/datamodule.h"
+#include "station/mainwindow/mainwindow.h"
 #include "station/windowrefs.h"
 
 bool StartStation() {

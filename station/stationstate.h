@@ -6,7 +6,11 @@
 #include "db/printqueue.h"
 #include "printjob/channellayout.h"
 
+// The print kind of a channel and of a job, and its three values.
 using TChannelKind = db::TChannelKind;
+using db::ckNormal;
+using db::ckPackage;
+using db::ckSheet;
 
 // The copy of the current channel row's layout columns.
 using TChannelLayout = printjob::TChannelLayout;

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "imaging/imagefile.h"
-#include "station/colourpreview.h"
-#include "station/layoutpreview.h"
+#include "station/channeleditor/colourpreview.h"
+#include "station/mainwindow/layoutpreview.h"
 
 namespace station {
 namespace {

@@ -1,4 +1,4 @@
-#include "station/layoutpreview.h"
+#include "station/mainwindow/layoutpreview.h"
 
 #include <gtest/gtest.h>
 

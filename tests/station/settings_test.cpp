@@ -8,7 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/profile.h"
 #include "station/ayarlar.h"
-#include "station/form6.h"
+#include "station/mainwindow/mainwindow.h"
 #include "station/stationstate.h"
 #include "station/windowrefs.h"
 

@@ -9,7 +9,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/schema.h"
-#include "station/unit5.h"
+#include "station/datamodule.h"
 #include "station/windowrefs.h"
 
 namespace {

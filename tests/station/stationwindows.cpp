@@ -10,10 +10,10 @@
 #include "imaging/imagefile.h"
 #include "platform/printer/printer.h"
 #include "station/ayarlar.h"
-#include "station/form6.h"
-#include "station/form8.h"
+#include "station/channeleditor/channeleditor.h"
+#include "station/datamodule.h"
+#include "station/mainwindow/mainwindow.h"
 #include "station/stationstate.h"
-#include "station/unit5.h"
 #include "station/windowrefs.h"
 
 namespace stationtest {

@@ -1,4 +1,4 @@
-#include "station/pictureview.h"
+#include "station/widgets/pictureview.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "station/form6.h"
+#include "station/mainwindow/mainwindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -7,9 +7,9 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "station/pictureview.h"
+#include "station/datamodule.h"
 #include "station/stationstate.h"
-#include "station/unit5.h"
+#include "station/widgets/pictureview.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 

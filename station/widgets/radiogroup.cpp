@@ -1,4 +1,4 @@
-#include "station/radiogroup.h"
+#include "station/widgets/radiogroup.h"
 
 #include <QGridLayout>
 #include <QRadioButton>

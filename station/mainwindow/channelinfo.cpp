@@ -1,6 +1,4 @@
-#include "station/channelinfo.h"
-
-#include "station/channelrules.h"
+#include "station/mainwindow/channelinfo.h"
 
 namespace station {
 

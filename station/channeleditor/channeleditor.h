@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "printsetup/qxprintersetupdialog.h"
-#include "station/layoutpreview.h"
+#include "station/mainwindow/layoutpreview.h"
 
 class QCheckBox;
 class QComboBox;

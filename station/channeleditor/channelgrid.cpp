@@ -1,4 +1,4 @@
-#include "station/channelgrid.h"
+#include "station/channeleditor/channelgrid.h"
 
 #include <QPainter>
 

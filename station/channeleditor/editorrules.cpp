@@ -1,4 +1,4 @@
-#include "station/channelrules.h"
+#include "station/channeleditor/editorrules.h"
 
 namespace station {
 

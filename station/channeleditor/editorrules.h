@@ -8,11 +8,6 @@
 
 namespace station {
 
-using db::ckNormal;
-using db::ckPackage;
-using db::ckSheet;
-using db::TChannelKind;
-
 // The names that must not be taken yet for a save to go through: the trimmed
 // name and, when it differs, the stored name. In edit mode a name equal,
 // letter for letter, to the row's own name is left out (no check needed).
@@ -24,7 +19,7 @@ bool AcceptedSettingsKey(QChar key);
 
 // The kind rule of the editor: the biometric flag is offered for package
 // channels only, the index flag for sheet channels only.
-inline bool OffersBiometric(int kind) { return kind == ckPackage; }
-inline bool OffersIndex(int kind) { return kind == ckSheet; }
+inline bool OffersBiometric(int kind) { return kind == db::ckPackage; }
+inline bool OffersIndex(int kind) { return kind == db::ckSheet; }
 
 }  // namespace station

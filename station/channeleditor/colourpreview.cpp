@@ -1,4 +1,4 @@
-#include "station/colourpreview.h"
+#include "station/channeleditor/colourpreview.h"
 
 #include <QFile>
 

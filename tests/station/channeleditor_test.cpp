@@ -1,4 +1,4 @@
-#include "station/form8.h"
+#include "station/channeleditor/channeleditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,12 +15,12 @@
 #include "platform/printer/printsetupdialog.h"
 #include "platform/profile.h"
 #include "station/ayarlar.h"
-#include "station/form6.h"
-#include "station/pictureview.h"
-#include "station/radiogroup.h"
-#include "station/spinedit.h"
+#include "station/datamodule.h"
+#include "station/mainwindow/mainwindow.h"
 #include "station/stationstate.h"
-#include "station/unit5.h"
+#include "station/widgets/pictureview.h"
+#include "station/widgets/radiogroup.h"
+#include "station/widgets/spinedit.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 

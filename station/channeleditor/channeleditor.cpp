@@ -1,4 +1,4 @@
-#include "station/form8.h"
+#include "station/channeleditor/channeleditor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,17 +30,17 @@
 #include "printjob/channelname.h"
 #include "printjob/units.h"
 #include "station/ayarlar.h"
-#include "station/channelgrid.h"
-#include "station/channelrules.h"
-#include "station/colourpreview.h"
-#include "station/form6.h"
-#include "station/pictureview.h"
+#include "station/channeleditor/channelgrid.h"
+#include "station/channeleditor/colourpreview.h"
+#include "station/channeleditor/editorrules.h"
+#include "station/datamodule.h"
+#include "station/mainwindow/mainwindow.h"
 #include "station/printerlist.h"
-#include "station/radiogroup.h"
-#include "station/screen.h"
-#include "station/spinedit.h"
 #include "station/stationstate.h"
-#include "station/unit5.h"
+#include "station/widgets/pictureview.h"
+#include "station/widgets/radiogroup.h"
+#include "station/widgets/screen.h"
+#include "station/widgets/spinedit.h"
 #include "station/windowrefs.h"
 
 using namespace station;

@@ -1,4 +1,4 @@
-#include "station/form6.h"
+#include "station/mainwindow/mainwindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,15 +22,15 @@
 #include "platform/programfolder.h"
 #include "printjob/channellayout.h"
 #include "station/ayarlar.h"
-#include "station/channelinfo.h"
-#include "station/form8.h"
-#include "station/layoutpreview.h"
-#include "station/pictureview.h"
+#include "station/channeleditor/channeleditor.h"
+#include "station/datamodule.h"
+#include "station/mainwindow/channelinfo.h"
+#include "station/mainwindow/layoutpreview.h"
 #include "station/printerlist.h"
-#include "station/radiogroup.h"
-#include "station/screen.h"
 #include "station/stationstate.h"
-#include "station/unit5.h"
+#include "station/widgets/pictureview.h"
+#include "station/widgets/radiogroup.h"
+#include "station/widgets/screen.h"
 #include "station/windowrefs.h"
 
 using namespace station;

@@ -1,4 +1,4 @@
-#include "station/unit5.h"
+#include "station/datamodule.h"
 
 #include "db/printqueue.h"
 #include "db/schema.h"
