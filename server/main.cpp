@@ -3,26 +3,14 @@
 // finds the first one's endpoint and ends.
 #include <QApplication>
 #include <QLocalServer>
-#include <QLocalSocket>
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/printer/printer.h"
+#include "platform/printserverendpoint.h"
 #include "platform/programfolder.h"
 #include "server/formmain.h"
 #include "server/headlessdialogs.h"
-
-namespace {
-
-const QString kEndpoint = QStringLiteral("raveltK35");
-
-bool AnotherServerRuns() {
-  QLocalSocket probe;
-  probe.connectToServer(kEndpoint);
-  return probe.waitForConnected(1000);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   platform::Application app(argc, argv);  // its default error handler reports and goes on
@@ -30,14 +18,15 @@ int main(int argc, char** argv) {
   server::HeadlessDialogs headless;
   if (QGuiApplication::platformName() == "offscreen") platform::setDialogs(&headless);
 
-  if (AnotherServerRuns()) return 0;
+  if (platform::PrintServerAnswers()) return 0;
   // Nothing answers: an endpoint file left by a crash is stale.
-  QLocalServer::removeServer(kEndpoint);
+  QLocalServer::removeServer(platform::kPrintServerEndpoint);
   QLocalServer endpoint;
-  if (!endpoint.listen(kEndpoint)) {
-    if (AnotherServerRuns()) return 0;
+  if (!endpoint.listen(platform::kPrintServerEndpoint)) {
+    if (platform::PrintServerAnswers()) return 0;
     std::fprintf(stderr, "raveltK35: cannot hold the endpoint %s: %s\n",
-                 kEndpoint.toUtf8().constData(), endpoint.errorString().toUtf8().constData());
+                 platform::kPrintServerEndpoint.toUtf8().constData(),
+                 endpoint.errorString().toUtf8().constData());
   }
 
   server::TFormMain form(platform::ProgramFolder());

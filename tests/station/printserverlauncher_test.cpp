@@ -1,0 +1,86 @@
+// Starting the print queue server before photographs are sent: the built
+// raveltK35 in a temporary program folder, its endpoint kept in the folder's
+// own temporary directory so that no other server of the machine answers.
+#include "station/printserverlauncher.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "db/schema.h"
+#include "platform/dialogs.h"
+#include "platform/printserverendpoint.h"
+
+namespace {
+
+bool AnswersWithin(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    if (platform::PrintServerAnswers(200)) return true;
+    QThread::msleep(100);
+  }
+  return false;
+}
+
+class PrintServerLauncher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    QDir(folder.path()).mkpath("tmp");
+    QDir(folder.path()).mkpath("img");
+    ASSERT_TRUE(db::CreateDatabase(Path("data.mdb")));
+    previousTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", Path("tmp").toLocal8Bit());
+  }
+  void TearDown() override {
+    for (qint64 pid : started) ::kill(pid_t(pid), SIGKILL);
+    qputenv("TMPDIR", previousTmp);
+  }
+  QString Path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
+  void CopyServer() {
+    const QString built = QDir(qEnvironmentVariable("RAVELT_PROGRAM_FOLDER")).filePath("raveltK35");
+    ASSERT_TRUE(QFile::copy(built, Path("raveltK35"))) << built.toStdString();
+  }
+
+  QTemporaryDir folder;
+  QByteArray previousTmp;
+  std::vector<qint64> started;
+  platform::ScriptedDialogs dialogs;
+};
+
+TEST_F(PrintServerLauncher, StartsTheServerOnceAndNotASecondWhileItRuns) {
+  CopyServer();
+  ASSERT_FALSE(platform::PrintServerAnswers(200));
+  const qint64 pid = EnsurePrintServerRunning(folder.path());
+  ASSERT_GT(pid, 0);
+  started.push_back(pid);
+  ASSERT_TRUE(AnswersWithin(15000));
+  EXPECT_EQ(EnsurePrintServerRunning(folder.path()), 0);
+  EXPECT_TRUE(platform::PrintServerAnswers(200));
+}
+
+TEST_F(PrintServerLauncher, AStaleEndpointDoesNotCountAsARunningServer) {
+  CopyServer();
+  QFile stale(Path("tmp/" + platform::kPrintServerEndpoint));  // left by a crashed server
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+  const qint64 pid = EnsurePrintServerRunning(folder.path());
+  ASSERT_GT(pid, 0);
+  started.push_back(pid);
+  EXPECT_TRUE(AnswersWithin(15000));
+}
+
+TEST_F(PrintServerLauncher, AMissingServerProgramIsNotReported) {
+  EXPECT_EQ(EnsurePrintServerRunning(folder.path()), 0);
+  EXPECT_TRUE(dialogs.messages.isEmpty());
+  EXPECT_TRUE(dialogs.errors.isEmpty());
+  EXPECT_FALSE(platform::PrintServerAnswers(200));
+}
+
+}  // namespace
