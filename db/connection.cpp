@@ -1,7 +1,6 @@
 #include "db/connection.h"
 
-#include "db/dataset.h"
-#include "db/sqltext.h"
+#include <dlfcn.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +10,8 @@
 #include <QUrl>
 #include <atomic>
 
-#include <dlfcn.h>
+#include "db/dataset.h"
+#include "db/sqltext.h"
 
 namespace db {
 
@@ -47,7 +47,8 @@ bool KnownProvider(const QString& provider) {
 // library is not loaded as a shared library (a Qt with SQLite built in) the
 // file keeps SQLite's ASCII NOCASE.
 struct sqlite3;
-using CreateCollation = int (*)(sqlite3*, const char*, int, void*, int (*)(void*, int, const void*, int, const void*));
+using CreateCollation = int (*)(sqlite3*, const char*, int, void*,
+                                int (*)(void*, int, const void*, int, const void*));
 constexpr int kSqliteUtf8 = 1;
 
 int UnicodeNoCase(void*, int lenA, const void* a, int lenB, const void* b) {
@@ -86,7 +87,8 @@ ConnectionInfo ParseConnectionString(const QString& connectionString) {
     const qsizetype eq = part.indexOf(u'=');
     if (eq < 0) {
       if (part.trimmed().isEmpty()) continue;
-      throw Error(QStringLiteral("Connection string: \"%1\" is not of the form key=value").arg(part.trimmed()));
+      throw Error(QStringLiteral("Connection string: \"%1\" is not of the form key=value")
+                      .arg(part.trimmed()));
     }
     const QString key = part.left(eq).simplified();
     const QString value = Unquote(part.mid(eq + 1));
@@ -99,11 +101,14 @@ ConnectionInfo ParseConnectionString(const QString& connectionString) {
     }
   }
   if (!haveProvider || info.provider.isEmpty())
-    throw Error(QStringLiteral("Connection string names no provider: \"%1\"").arg(connectionString));
+    throw Error(
+        QStringLiteral("Connection string names no provider: \"%1\"").arg(connectionString));
   if (!KnownProvider(info.provider))
-    throw Error(QStringLiteral("Provider cannot be found. It may not be properly installed: \"%1\"").arg(info.provider));
+    throw Error(QStringLiteral("Provider cannot be found. It may not be properly installed: \"%1\"")
+                    .arg(info.provider));
   if (!haveSource || info.dataSource.isEmpty())
-    throw Error(QStringLiteral("Connection string names no Data Source: \"%1\"").arg(connectionString));
+    throw Error(
+        QStringLiteral("Connection string names no Data Source: \"%1\"").arg(connectionString));
   return info;
 }
 
@@ -174,6 +179,8 @@ void Connection::Close() {
   const std::set<Dataset*> open = datasets_;
   for (Dataset* d : open) d->ConnectionClosing();
   if (!connected_) return;
+  transactionDepth_ = 0;  // closing the file rolls an open transaction back
+  wroteInTransaction_.clear();
   {
     QSqlDatabase database = QSqlDatabase::database(name_, false);
     database.close();
@@ -186,6 +193,69 @@ void Connection::Close() {
 QSqlDatabase Connection::Database() const {
   if (!connected_) throw Error(QStringLiteral("The connection is not open"));
   return QSqlDatabase::database(name_, false);
+}
+
+namespace {
+
+QString SavepointName(int level) { return QStringLiteral("ravelt_%1").arg(level); }
+
+void Exec(const Connection& connection, const QString& sql, const char* what) {
+  QSqlQuery q(connection.Database());
+  if (!q.exec(sql))
+    throw Error(QStringLiteral("cannot %1 a transaction on '%2': %3")
+                    .arg(QLatin1String(what), QDir::toNativeSeparators(connection.FilePath()),
+                         SqlMessage(q.lastError())));
+}
+
+}  // namespace
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+  level_ = connection_.transactionDepth_ + 1;
+  Exec(connection_,
+       level_ == 1 ? QStringLiteral("BEGIN IMMEDIATE") : "SAVEPOINT " + SavepointName(level_),
+       "begin");
+  connection_.transactionDepth_ = level_;
+  open_ = true;
+}
+
+Transaction::~Transaction() {
+  if (open_) Rollback();
+}
+
+void Transaction::Commit() {
+  if (!open_) throw Error(QStringLiteral("the transaction is no longer open"));
+  Exec(connection_, level_ == 1 ? QStringLiteral("COMMIT") : "RELEASE " + SavepointName(level_),
+       "commit");
+  open_ = false;
+  connection_.transactionDepth_ = level_ - 1;
+  if (level_ == 1) connection_.wroteInTransaction_.clear();
+}
+
+void Transaction::Rollback() noexcept {
+  open_ = false;
+  if (!connection_.Connected()) return;  // closing the file ended it
+  connection_.transactionDepth_ = level_ - 1;
+  try {
+    const QSqlDatabase database = connection_.Database();
+    QSqlQuery q(database);
+    if (level_ == 1) {
+      q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+      q.exec("ROLLBACK TO " + SavepointName(level_));
+      q.exec("RELEASE " + SavepointName(level_));
+    }
+  } catch (...) {
+  }
+  if (level_ != 1) return;
+  const std::set<Dataset*> wrote = std::move(connection_.wroteInTransaction_);
+  connection_.wroteInTransaction_.clear();
+  for (Dataset* d : wrote) {
+    try {
+      d->Cancel();
+      if (d->Active()) d->Refresh();
+    } catch (...) {
+    }
+  }
 }
 
 void ExecSql(Connection& connection, const QString& sql, const QVariantList& values) {

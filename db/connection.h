@@ -14,17 +14,18 @@
 // the WAL journal and a 5 s busy timeout, so the station and the server share
 // the file without "database is locked".
 
-#include "db/error.h"
-
 #include <QSqlDatabase>
+#include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <QString>
 #include <set>
+
+#include "db/error.h"
 
 namespace db {
 
 class Dataset;
+class Transaction;
 
 // The parts of a connection string that the layer uses.
 struct ConnectionInfo {
@@ -69,15 +70,64 @@ class Connection {
   // The open Qt database; throws db::Error while closed.
   QSqlDatabase Database() const;
 
+  // True while a Transaction on this connection is open.
+  bool InTransaction() const { return transactionDepth_ > 0; }
+
  private:
   friend class Dataset;
+  friend class Transaction;
   void Attach(Dataset* d) { datasets_.insert(d); }
-  void Detach(Dataset* d) { datasets_.erase(d); }
+  void Detach(Dataset* d) {
+    datasets_.erase(d);
+    wroteInTransaction_.erase(d);
+  }
+  // A dataset posted or deleted inside the open transaction.
+  void NoteWrite(Dataset* d) {
+    if (InTransaction()) wroteInTransaction_.insert(d);
+  }
 
   QString name_;
   QString filePath_;
   bool connected_ = false;
   std::set<Dataset*> datasets_;
+  int transactionDepth_ = 0;
+  std::set<Dataset*> wroteInTransaction_;
+};
+
+// One write transaction on a connection: every Post and Delete of the
+// connection's datasets while it is open joins it, so their rows reach the
+// table together at Commit or not at all.
+//
+//   db::Transaction tx(Baglan_data);  // takes the write lock (busy timeout)
+//   for (...) { queue.Append(); ...; queue.Post(); }
+//   tx.Commit();                       // all rows, or none on an exception
+//
+// It begins with BEGIN IMMEDIATE: the write lock is taken at once, so no
+// other program writes between the reads and the writes made inside it,
+// while other programs still read the last committed state (WAL). A
+// transaction opened inside another one joins it as a savepoint: its own
+// failure undoes only its own writes, and the outer one still decides. One
+// left without Commit (an exception) rolls back; the datasets that wrote
+// inside the outermost one then read their query again, so they hold no
+// row that the table does not have.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Makes the writes permanent (or, when nested, part of the outer one).
+  // Throws db::Error when the database refuses; the transaction then rolls
+  // back when it goes out of scope.
+  void Commit();
+
+ private:
+  void Rollback() noexcept;
+
+  Connection& connection_;
+  int level_ = 0;  // 1 for the outermost
+  bool open_ = false;
 };
 
 // Runs one statement on a connection with bound positional values ('?'),

@@ -1,15 +1,15 @@
 #include "db/dataset.h"
 
-#include "db/sqltext.h"
-#include "platform/convert.h"
-
-#include <QSqlField>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "db/sqltext.h"
+#include "platform/convert.h"
 
 namespace db {
 namespace {
@@ -39,7 +39,9 @@ bool ParseBoolean(const QString& text, bool strict, const QString& field = {}) {
   bool ok = false;
   const double v = t.toDouble(&ok);
   if (ok) return v != 0;
-  if (strict) throw Error(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, field));
+  if (strict)
+    throw Error(
+        QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, field));
   return false;
 }
 
@@ -65,7 +67,8 @@ bool IsNumberType(const QVariant& v) {
 bool IsText(FieldType t) { return t == FieldType::String || t == FieldType::WideString; }
 
 FieldType TypeOfColumn(const QSqlField& f) {
-  if (f.name().compare(QLatin1String("Kimlik"), Qt::CaseInsensitive) == 0) return FieldType::AutoInc;
+  if (f.name().compare(QLatin1String("Kimlik"), Qt::CaseInsensitive) == 0)
+    return FieldType::AutoInc;
   switch (f.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -89,7 +92,8 @@ FieldType TypeOfColumn(const QSqlField& f) {
 QVariant Normalize(const QVariant& v, FieldType t, bool strict, const QString& field = {}) {
   if (!v.isValid() || v.isNull()) return {};
   const bool isString = v.metaType().id() == QMetaType::QString;
-  const bool isDouble = v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
+  const bool isDouble =
+      v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float;
   const bool isBool = v.metaType().id() == QMetaType::Bool;
   switch (t) {
     case FieldType::AutoInc:
@@ -105,7 +109,8 @@ QVariant Normalize(const QVariant& v, FieldType t, bool strict, const QString& f
         try {
           return QVariant(platform::StrToInt(text));
         } catch (const platform::ConvertError&) {
-          throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field));
+          throw Error(
+              QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field));
         }
       }
       if (isDouble) {
@@ -113,7 +118,8 @@ QVariant Normalize(const QVariant& v, FieldType t, bool strict, const QString& f
           return QVariant(ToInt32(std::nearbyint(v.toDouble()), v.toString()));
         } catch (const platform::ConvertError&) {
           if (!strict) return v;
-          throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v.toString(), field));
+          throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'")
+                          .arg(v.toString(), field));
         }
       }
       if (isBool) return QVariant(v.toBool() ? 1 : 0);
@@ -137,7 +143,8 @@ QVariant Normalize(const QVariant& v, FieldType t, bool strict, const QString& f
         try {
           return QVariant(static_cast<double>(platform::StrToFloat(text)));
         } catch (const platform::ConvertError&) {
-          throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, field));
+          throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                          .arg(text, field));
         }
       }
       if (isBool) return QVariant(v.toBool() ? 1.0 : 0.0);
@@ -158,36 +165,6 @@ int IndexOfName(const QStringList& names, const QString& name) {
     if (names[i].compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
-
-// One write transaction: BEGIN IMMEDIATE takes the write lock at once (waiting
-// up to the busy timeout), so it never fails half-way on a lock upgrade.
-class WriteTransaction {
- public:
-  explicit WriteTransaction(const QSqlDatabase& database) : db_(database) {
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-      throw Error(QStringLiteral("cannot begin a transaction: %1").arg(SqlMessage(q.lastError())));
-    open_ = true;
-  }
-  ~WriteTransaction() {
-    if (open_) {
-      QSqlQuery q(db_);
-      q.exec(QStringLiteral("ROLLBACK"));
-    }
-  }
-  void Commit() {
-    QSqlQuery q(db_);
-    if (!q.exec(QStringLiteral("COMMIT"))) {
-      const QString message = SqlMessage(q.lastError());
-      throw Error(QStringLiteral("cannot commit: %1").arg(message));
-    }
-    open_ = false;
-  }
-
- private:
-  QSqlDatabase db_;
-  bool open_ = false;
-};
 
 }  // namespace
 
@@ -210,7 +187,8 @@ int Field::AsInteger() const {
   const QVariant v = Value();
   if (!v.isValid() || v.isNull()) return 0;
   if (v.metaType().id() == QMetaType::QString) return platform::StrToInt(v.toString());
-  if (v.metaType().id() == QMetaType::Double) return ToInt32(std::nearbyint(v.toDouble()), v.toString());
+  if (v.metaType().id() == QMetaType::Double)
+    return ToInt32(std::nearbyint(v.toDouble()), v.toString());
   if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1 : 0;
   return static_cast<int>(v.toLongLong());
 }
@@ -226,7 +204,8 @@ bool Field::AsBoolean() const {
 double Field::AsFloat() const {
   const QVariant v = Value();
   if (!v.isValid() || v.isNull()) return 0.0;
-  if (v.metaType().id() == QMetaType::QString) return static_cast<double>(platform::StrToFloat(v.toString()));
+  if (v.metaType().id() == QMetaType::QString)
+    return static_cast<double>(platform::StrToFloat(v.toString()));
   if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? 1.0 : 0.0;
   return v.toDouble();
 }
@@ -242,7 +221,8 @@ void Field::Clear() { owner_->SetFieldValue(index_, QVariant()); }
 
 // ---------------------------------------------------------------- Dataset
 
-Dataset::Dataset(Connection* connection, QString name) : connection_(connection), name_(std::move(name)) {
+Dataset::Dataset(Connection* connection, QString name)
+    : connection_(connection), name_(std::move(name)) {
   if (connection_) connection_->Attach(this);
 }
 
@@ -260,7 +240,8 @@ void Dataset::Fail(const QString& what) const {
 
 void Dataset::CheckActive(const char* operation) const {
   if (!Active())
-    Fail(QStringLiteral("Cannot perform this operation on a closed dataset (%1)").arg(QLatin1String(operation)));
+    Fail(QStringLiteral("Cannot perform this operation on a closed dataset (%1)")
+             .arg(QLatin1String(operation)));
 }
 
 void Dataset::SetConnection(Connection* connection) {
@@ -333,14 +314,16 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
   const sqltext::Positional p = sqltext::ToPositional(commandText_);
   QSqlQuery q(connection_->Database());
   q.setForwardOnly(true);
-  if (!q.prepare(p.sql)) Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
+  if (!q.prepare(p.sql))
+    Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
   for (int u = 0; u < p.uses.size(); ++u) {
     const int i = IndexOfName(paramNames_, p.uses[u]);
     if (i < 0 || !paramSet_[i])
       Fail(QStringLiteral("Parameter '%1' of \"%2\" has no value").arg(p.uses[u], commandText_));
     q.bindValue(u, paramValues_[i]);
   }
-  if (!q.exec()) Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
+  if (!q.exec())
+    Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
   if (!q.isSelect()) Fail(QStringLiteral("\"%1\" returns no rows").arg(commandText_));
 
   const QSqlRecord record = q.record();
@@ -355,9 +338,9 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
     for (const FieldDef& d : declared_) {
       const int c = IndexOfName(names, d.name);
       if (c < 0)
-        Fail(table.isEmpty()
-                 ? QStringLiteral("Field '%1' not found").arg(d.name)
-                 : QStringLiteral("Field '%1' not found: table '%2' has no column '%1'").arg(d.name, table));
+        Fail(table.isEmpty() ? QStringLiteral("Field '%1' not found").arg(d.name)
+                             : QStringLiteral("Field '%1' not found: table '%2' has no column '%1'")
+                                   .arg(d.name, table));
       FieldDef resolved = d;
       if (resolved.type == FieldType::Unknown) resolved.type = TypeOfColumn(record.field(c));
       defs.push_back(resolved);
@@ -372,7 +355,8 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
   }
   keyColumn = -1;
   for (size_t i = 0; i < defs.size(); ++i)
-    if (defs[i].name.compare(QLatin1String("Kimlik"), Qt::CaseInsensitive) == 0) keyColumn = static_cast<int>(i);
+    if (defs[i].name.compare(QLatin1String("Kimlik"), Qt::CaseInsensitive) == 0)
+      keyColumn = static_cast<int>(i);
   int keySource = -1;
   if (keyColumn < 0) {
     keySource = IndexOfName(names, QStringLiteral("Kimlik"));
@@ -382,7 +366,8 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
   rows.clear();
   while (q.next()) {
     Row r(defs.size() + (keySource >= 0 ? 1 : 0));
-    for (size_t i = 0; i < defs.size(); ++i) r[i] = Normalize(q.value(sourceColumn[i]), defs[i].type, false);
+    for (size_t i = 0; i < defs.size(); ++i)
+      r[i] = Normalize(q.value(sourceColumn[i]), defs[i].type, false);
     if (keySource >= 0) r[defs.size()] = Normalize(q.value(keySource), FieldType::Integer, false);
     rows.push_back(std::move(r));
   }
@@ -443,7 +428,8 @@ void Dataset::Reload(bool keepPosition) {
   std::vector<FieldDef> defs;
   int keyColumn = -1;
   Load(rows, defs, keyColumn);  // throws with the dataset as it was
-  if (static_cast<int>(defs.size()) != FieldCount()) Fail(QStringLiteral("the query's columns changed"));
+  if (static_cast<int>(defs.size()) != FieldCount())
+    Fail(QStringLiteral("the query's columns changed"));
   for (size_t i = 0; i < defs.size(); ++i) fields_[i]->def_ = defs[i];
   keyColumn_ = keyColumn;
   rows_ = std::move(rows);
@@ -467,8 +453,10 @@ void Dataset::Refresh() { Reload(true); }
 
 void Dataset::CheckBrowseMode() {
   if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) {
-    if (modified_) Post();
-    else Cancel();
+    if (modified_)
+      Post();
+    else
+      Cancel();
   }
 }
 
@@ -556,7 +544,8 @@ bool Dataset::Locate(const QString& fields, const QVariant& value, LocateOptions
   }
   std::vector<int> idx;
   for (const QString& n : names) idx.push_back(FieldByName(n.trimmed()).Index());
-  const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const Qt::CaseSensitivity cs =
+      (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
   auto matches = [&](const Row& row) {
     for (size_t k = 0; k < idx.size(); ++k) {
@@ -607,7 +596,8 @@ bool Dataset::Locate(const QString& fields, const QVariant& value, LocateOptions
 }
 
 Field& Dataset::Fields(int index) {
-  if (index < 0 || index >= FieldCount()) Fail(QStringLiteral("Field index %1 out of range").arg(index));
+  if (index < 0 || index >= FieldCount())
+    Fail(QStringLiteral("Field index %1 out of range").arg(index));
   return *fields_[index];
 }
 
@@ -631,7 +621,9 @@ QStringList Dataset::FieldNames() const {
 
 const Dataset::Row* Dataset::CurrentRow() const {
   if (state_ == DatasetState::Edit || state_ == DatasetState::Insert) return &buffer_;
-  if (state_ == DatasetState::Inactive || current_ < 0 || current_ >= static_cast<int>(rows_.size())) return nullptr;
+  if (state_ == DatasetState::Inactive || current_ < 0 ||
+      current_ >= static_cast<int>(rows_.size()))
+    return nullptr;
   return &rows_[current_];
 }
 
@@ -644,7 +636,8 @@ QVariant Dataset::FieldValue(int index) const {
 void Dataset::SetFieldValue(int index, const QVariant& value) {
   const Field& f = *fields_[index];
   if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
-    Fail(QStringLiteral("Dataset not in edit or insert mode (setting field '%1')").arg(f.FieldName()));
+    Fail(QStringLiteral("Dataset not in edit or insert mode (setting field '%1')")
+             .arg(f.FieldName()));
   if (f.ReadOnly()) Fail(QStringLiteral("Field '%1' cannot be modified").arg(f.FieldName()));
   buffer_[index] = value;
   changed_[index] = true;
@@ -653,7 +646,8 @@ void Dataset::SetFieldValue(int index, const QVariant& value) {
 }
 
 QVariant Dataset::RowValue(int row, int field) const {
-  if (row < 0 || row >= static_cast<int>(rows_.size()) || field < 0 || field >= FieldCount()) return {};
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || field < 0 || field >= FieldCount())
+    return {};
   if (state_ == DatasetState::Edit && row == current_) return buffer_[field];
   return rows_[row][field];
 }
@@ -722,7 +716,7 @@ void Dataset::Post() {
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE \"Kimlik\" = ?")
                             .arg(sqltext::Quote(table), sets.join(QStringLiteral(", ")));
     try {
-      WriteTransaction tx(database);
+      Transaction tx(*connection_);
       QSqlQuery q(database);
       if (!q.prepare(sql)) throw Error(SqlMessage(q.lastError()));
       int b = 0;
@@ -737,6 +731,7 @@ void Dataset::Post() {
     } catch (const Error& e) {
       Fail(QStringLiteral("cannot post to %1: %2").arg(table, e.Message()));
     }
+    connection_->NoteWrite(this);
     rows_[current_] = buffer_;
     state_ = DatasetState::Browse;
     modified_ = false;
@@ -748,7 +743,7 @@ void Dataset::Post() {
   // Insert.
   Row row = buffer_;
   try {
-    WriteTransaction tx(database);
+    Transaction tx(*connection_);
     QSqlQuery q(database);
     QString sql;
     if (columns.isEmpty()) {
@@ -757,7 +752,8 @@ void Dataset::Post() {
       QStringList marks;
       for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
       sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(sqltext::Quote(table), columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                .arg(sqltext::Quote(table), columns.join(QStringLiteral(", ")),
+                     marks.join(QStringLiteral(", ")));
     }
     if (!q.prepare(sql)) throw Error(SqlMessage(q.lastError()));
     for (int b = 0; b < values.size(); ++b) q.bindValue(b, values[b]);
@@ -767,7 +763,8 @@ void Dataset::Post() {
     // Read the new row back: its Kimlik and the defaults of the unset columns.
     QSqlQuery back(database);
     back.setForwardOnly(true);
-    if (!back.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sqltext::Quote(table))))
+    if (!back.prepare(
+            QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sqltext::Quote(table))))
       throw Error(SqlMessage(back.lastError()));
     back.bindValue(0, id);
     if (!back.exec()) throw Error(SqlMessage(back.lastError()));
@@ -790,6 +787,7 @@ void Dataset::Post() {
   } catch (const Error& e) {
     Fail(QStringLiteral("cannot post to %1: %2").arg(table, e.Message()));
   }
+  connection_->NoteWrite(this);
   const int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
   rows_.insert(rows_.begin() + at, std::move(row));
   current_ = at;
@@ -805,7 +803,8 @@ void Dataset::Cancel() {
   if (state_ == DatasetState::Insert) {
     state_ = DatasetState::Browse;
     modified_ = false;
-    current_ = rows_.empty() ? -1 : std::clamp(savedCurrent_, 0, static_cast<int>(rows_.size()) - 1);
+    current_ =
+        rows_.empty() ? -1 : std::clamp(savedCurrent_, 0, static_cast<int>(rows_.size()) - 1);
     if (AfterCancel) AfterCancel(*this);
     Changed();
     Scrolled();
@@ -824,26 +823,31 @@ void Dataset::Delete() {
     return;
   }
   if (state_ == DatasetState::Edit) Cancel();
-  if (rows_.empty() || current_ < 0) Fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  if (rows_.empty() || current_ < 0)
+    Fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
   const QString table = TableName();
-  if (table.isEmpty()) Fail(QStringLiteral("cannot delete: \"%1\" names no table").arg(commandText_));
+  if (table.isEmpty())
+    Fail(QStringLiteral("cannot delete: \"%1\" names no table").arg(commandText_));
   if (keyColumn_ < 0) Fail(QStringLiteral("cannot delete: the query has no Kimlik column"));
   const QVariant key = rows_[current_][keyColumn_];
   try {
     const QSqlDatabase database = connection_->Database();
-    WriteTransaction tx(database);
+    Transaction tx(*connection_);
     QSqlQuery q(database);
-    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE \"Kimlik\" = ?").arg(sqltext::Quote(table))))
+    if (!q.prepare(
+            QStringLiteral("DELETE FROM %1 WHERE \"Kimlik\" = ?").arg(sqltext::Quote(table))))
       throw Error(SqlMessage(q.lastError()));
     q.bindValue(0, key);
     if (!q.exec()) throw Error(SqlMessage(q.lastError()));
     if (q.numRowsAffected() < 1)
-      throw Error(QStringLiteral("Row cannot be located for deleting (Kimlik %1): another program deleted it")
+      throw Error(QStringLiteral(
+                      "Row cannot be located for deleting (Kimlik %1): another program deleted it")
                       .arg(key.toString()));
     tx.Commit();
   } catch (const Error& e) {
     Fail(QStringLiteral("cannot delete from %1: %2").arg(table, e.Message()));
   }
+  connection_->NoteWrite(this);
   rows_.erase(rows_.begin() + current_);
   if (rows_.empty()) {
     current_ = -1;

@@ -36,8 +36,9 @@
 // with the new Kimlik); an edited row writes only the changed columns. Each
 // Post is one transaction: a failing Post leaves nothing in the table and
 // the dataset stays in its edit or insert state. Delete removes the current
-// row by Kimlik. Moving the cursor while editing posts first (as a dataset's
-// CheckBrowseMode does).
+// row by Kimlik. Inside a db::Transaction on the connection, Posts and
+// Deletes join it and reach the table at its Commit. Moving the cursor while editing posts first
+// (as a dataset's CheckBrowseMode does).
 //
 // Parameters: ":name" in the command text (outside quotes and comments).
 // Every one must be given a value with setParam before Open; the values are
@@ -46,15 +47,15 @@
 //
 // Errors: db::Error with a message naming the dataset and what failed.
 
-#include "db/connection.h"
-#include "db/error.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "db/connection.h"
+#include "db/error.h"
 
 namespace db {
 
@@ -125,7 +126,8 @@ class Field {
 
  private:
   friend class Dataset;
-  Field(Dataset* owner, FieldDef def, int index) : owner_(owner), def_(std::move(def)), index_(index) {}
+  Field(Dataset* owner, FieldDef def, int index)
+      : owner_(owner), def_(std::move(def)), index_(index) {}
   Dataset* owner_;
   FieldDef def_;
   int index_;
@@ -193,7 +195,7 @@ class Dataset {
   // Fields.
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   Field& Fields(int index);
-  Field* FindField(const QString& name);  // without regard to letter case; nullptr when absent
+  Field* FindField(const QString& name);    // without regard to letter case; nullptr when absent
   Field& FieldByName(const QString& name);  // throws db::Error naming the field
   QStringList FieldNames() const;
 
@@ -255,17 +257,17 @@ class Dataset {
   std::vector<int> fieldColumn_;  // field index -> column in the stored row
   int keyColumn_ = -1;            // column of Kimlik in the stored row, -1 when none
   int columnCount_ = 0;
-  QStringList columnNames_;       // names of the stored row's columns
+  QStringList columnNames_;  // names of the stored row's columns
   std::vector<Row> rows_;
-  int current_ = -1;              // index into rows_, -1 when empty
+  int current_ = -1;  // index into rows_, -1 when empty
   bool eof_ = true;
   bool bof_ = true;
 
-  Row buffer_;                    // the row being edited or appended
-  std::vector<bool> changed_;     // per stored column: set since Edit/Append
+  Row buffer_;                 // the row being edited or appended
+  std::vector<bool> changed_;  // per stored column: set since Edit/Append
   bool modified_ = false;
-  int savedCurrent_ = -1;         // position before Append / Insert
-  int insertAt_ = -1;             // where the appended row goes in rows_
+  int savedCurrent_ = -1;  // position before Append / Insert
+  int insertAt_ = -1;      // where the appended row goes in rows_
 };
 
 }  // namespace db
