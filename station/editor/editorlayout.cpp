@@ -1,0 +1,50 @@
+#include "station/editor/editorlayout.h"
+
+#include <QString>
+
+#include "platform/rounding.h"
+
+namespace station {
+
+namespace {
+
+int RoundToInt(long double value) { return static_cast<int>(platform::Round(value)); }
+
+}  // namespace
+
+PrintAspect ComputePrintAspect(int pwidth, int pheight) {
+  const int a = RoundToInt(pwidth / 2.4L);
+  const int b = RoundToInt(pheight / 2.4L);
+  return b >= a ? PrintAspect{b, a} : PrintAspect{a, b};
+}
+
+CellFit FitPhotoCellsToPrintAspect(PrintAspect aspect, int printAreaWidth, int printAreaHeight) {
+  if (aspect.Long == 0 || aspect.Short == 0)
+    throw PrintAspectError(QStringLiteral("Floating point division by zero: the print aspect %1 : "
+                                          "%2 of the channel's print size has no ratio")
+                               .arg(aspect.Long)
+                               .arg(aspect.Short)
+                               .toStdString());
+  const int w = printAreaWidth;
+  const int h = printAreaHeight;
+  const int r = RoundToInt(static_cast<long double>(aspect.Long) / aspect.Short * 10000);
+  const int r2 = RoundToInt(static_cast<long double>(aspect.Short) / aspect.Long * 10000);
+  CellFit fit{MarginSides::None, kCellViewMargin, w, h};
+  if (r < 15000) {
+    fit.sides = MarginSides::LeftRight;
+    fit.margin = RoundToInt((w - static_cast<long double>(qint64(h) * r) / 10000) / 2);
+    fit.printAreaWidth = w - 2 * fit.margin;
+  } else if (r > 15000) {
+    fit.sides = MarginSides::TopBottom;
+    fit.margin = RoundToInt((h - static_cast<long double>(qint64(w) * r2) / 10000) / 2);
+    fit.printAreaHeight = h - 2 * fit.margin;
+  }
+  return fit;
+}
+
+QSize PhotoCellSize(QSize flowPanel) {
+  return QSize(RoundToInt((flowPanel.width() - 6) / 3.0L),
+               RoundToInt((flowPanel.height() - 6) / 2.0L));
+}
+
+}  // namespace station
