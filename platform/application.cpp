@@ -1,5 +1,10 @@
 #include "platform/application.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include "platform/dialogs.h"
 
 namespace platform {
@@ -12,6 +17,21 @@ QString ExceptionMessage(std::exception_ptr error) {
   } catch (...) {
   }
   return QStringLiteral("An unexpected error occurred.");
+}
+
+QString ExceptionClassName(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    const char* mangled = typeid(e).name();
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString out = QString::fromUtf8(status == 0 && name ? name : mangled);
+    std::free(name);
+    return out;
+  } catch (...) {
+  }
+  return QStringLiteral("Exception");
 }
 
 void ShowCurrentException(QWidget* parent) {

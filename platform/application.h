@@ -9,6 +9,11 @@ namespace platform {
 // standard exception (UTF-8), a fixed text for anything else.
 QString ExceptionMessage(std::exception_ptr error);
 
+// The class name of an exception as the program knows it
+// ("platform::ConvertError", "db::Error"); a fixed text for anything that is
+// no class.
+QString ExceptionClassName(std::exception_ptr error);
+
 // Shows the message of the exception being handled in the error box of the
 // dialogs seam; call it inside a catch block.
 void ShowCurrentException(QWidget* parent = nullptr);

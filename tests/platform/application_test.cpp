@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <stdexcept>
 
+#include "platform/convert.h"
 #include "platform/dialogs.h"
 #include "platform/icons.h"
 
@@ -23,6 +24,20 @@ TEST(ErrorHandler, ShowsTheMessageOfWhatWasThrown) {
   ASSERT_EQ(dialogs.errors.size(), 2);
   EXPECT_EQ(dialogs.errors[0], "'abc' is not a valid integer value");
   EXPECT_FALSE(dialogs.errors[1].isEmpty());
+}
+
+TEST(ErrorHandler, NamesTheClassOfWhatWasThrown) {
+  auto nameOf = [](auto thrown) {
+    try {
+      throw thrown;
+    } catch (...) {
+      return platform::ExceptionClassName(std::current_exception());
+    }
+  };
+  EXPECT_EQ(nameOf(platform::ConvertError("'' is not a valid integer value")),
+            "platform::ConvertError");
+  EXPECT_EQ(nameOf(std::runtime_error("x")), "std::runtime_error");
+  EXPECT_EQ(nameOf(42), "Exception");
 }
 
 TEST(ErrorHandler, BoxesWithoutAScreenNeverBlock) {
