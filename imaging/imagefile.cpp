@@ -21,7 +21,8 @@ namespace imaging {
 
 ImageError::ImageError(const QString& file, const QString& reason)
     : std::runtime_error(QStringLiteral("Picture file \"%1\": %2").arg(file, reason).toStdString()),
-      file_(file) {}
+      file_(file),
+      reason_(reason) {}
 
 namespace {
 

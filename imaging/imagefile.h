@@ -13,9 +13,12 @@ class ImageError : public std::runtime_error {
  public:
   ImageError(const QString& file, const QString& reason);
   [[nodiscard]] const QString& File() const { return file_; }
+  // What went wrong, without the file's name.
+  [[nodiscard]] const QString& Reason() const { return reason_; }
 
  private:
   QString file_;
+  QString reason_;
 };
 
 // What a file holds, read from its header without decoding the pixels.

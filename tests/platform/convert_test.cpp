@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QLocale>
-#include <QProcess>
+
+#include "tests/support/underlocale.h"
 
 using platform::ConvertError;
 
@@ -106,16 +106,5 @@ TEST(ConvertUnderTurkishLocale, DISABLED_UsesTheSystemDecimalComma) {
 }
 
 TEST(Convert, SystemLocaleIsReadFromTheEnvironment) {
-  QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("LC_ALL", "tr_TR.UTF-8");
-  env.insert("LANG", "tr_TR.UTF-8");
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  child.setProcessEnvironment(env);
-  child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=ConvertUnderTurkishLocale.*", "--gtest_also_run_disabled_tests"});
-  ASSERT_TRUE(child.waitForFinished(60000));
-  const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-  EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+  testsupport::ExpectPassUnderLocale("tr_TR.UTF-8", "ConvertUnderTurkishLocale.*");
 }
