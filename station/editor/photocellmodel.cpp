@@ -1,10 +1,12 @@
 #include "station/editor/photocellmodel.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
 #include "platform/convert.h"
+#include "printjob/framing.h"
 
 namespace station {
 
@@ -44,22 +46,21 @@ void PhotoCellModel::PlacePhoto(imaging::Image picture, int index, bool auto_lev
   CheckIndex(index);
   unreadable_.clear();
   if (auto_levels) imaging::StretchValues(picture, imaging::AutoCalcBWValues(picture));
-  const int w = picture.Width(), h = picture.Height();
-  state_.PhotoShortSide = w >= h ? h : w;
-  state_.PhotoLongSide = w >= h ? w : h;
-  state_.PrintAreaAspect = double(state_.PrintAreaHeight) / double(state_.PrintAreaWidth);
-  state_.PhotoAspect = double(state_.PhotoShortSide) / double(state_.PhotoLongSide);
-  if (!(w > h)) imaging::Rotate(picture, -90);
+  const QSize photo = picture.Size();
+  const QSize area(state_.PrintAreaWidth, state_.PrintAreaHeight);
+  state_.PhotoShortSide = std::min(photo.width(), photo.height());
+  state_.PhotoLongSide = std::max(photo.width(), photo.height());
+  state_.PrintAreaAspect = printjob::PanelAspect(area);
+  state_.PhotoAspect = printjob::PhotoAspect(photo);
+  // The turn and the fill are the server's own rules, so the numbers the
+  // cell records are the numbers it replays.
+  if (printjob::NeedsPortraitTurn(photo)) imaging::Rotate(picture, printjob::kPortraitTurn);
   view_.SetImageSize(picture.Size());
   picture_.Place(std::move(picture));
-  const bool by_height = state_.PrintAreaAspect > state_.PhotoAspect;
-  if (by_height)
-    view_.FitToHeight();
-  else
-    view_.FitToWidth();
+  const bool by_height = printjob::FillsByHeight(area, photo);
+  printjob::FillView(view_, by_height);
   state_.CellFillByHeight[index] = by_height ? 1 : 0;
   state_.CellFillZoom[index] = view_.Zoom();
-  view_.CenterImage();
 }
 
 void PhotoCellModel::PlaceUnreadable(int index, const QString& file, const QString& reason) {

@@ -21,7 +21,7 @@ namespace {
 
 using station::PhotoCellModel;
 
-class NeutralColours : public server::JobRow {
+class NeutralColours : public printjob::RowReader {
  public:
   QString Text(const QString& c) const override { return c == "renkL" ? "1" : "0"; }
   int Integer(const QString&) const override { return 0; }
@@ -105,8 +105,8 @@ class FramingAgreement : public ::testing::Test {
     job.panelh = r.panelh;
     job.scrollX = r.scrollX;
     job.scrollY = r.scrollY;
-    job.pwidth = 1520;
-    job.pheight = 1020;
+    job.layout.pwidth = 1520;
+    job.layout.pheight = 1020;
     server::WorkingView view;
     server::PreparePhoto(job, NeutralColours(), view, QDir(dir.path()).filePath("pk.bmp"));
 
