@@ -9,7 +9,7 @@ namespace server {
 TickAction DecideTick(const std::vector<QueuedRowKind>& rows) {
   const QueuedRowKind& head = rows.front();
   switch (head.paket) {
-    case 2:
+    case db::ckSheet:
       if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStartEnd))
         return TickAction::PrintSheet;
       if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStart) &&
@@ -17,9 +17,9 @@ TickAction DecideTick(const std::vector<QueuedRowKind>& rows) {
                       [](const QueuedRowKind& r) { return db::IsClosingMarker(r.yataykesik); }))
         return TickAction::PrintSheet;
       return TickAction::Nothing;
-    case 0:
+    case db::ckNormal:
       return head.biometrik ? TickAction::Nothing : TickAction::PrintNormal;
-    case 1:
+    case db::ckPackage:
       return head.biometrik ? TickAction::PrintBiometric : TickAction::PrintNormal;
     case db::kCloseDocumentPaket:
       return TickAction::CloseDocument;

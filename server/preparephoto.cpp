@@ -15,6 +15,10 @@ void PrintSizeToPixels(TServerJob& job) {
 
 namespace {
 
+// The prepared photograph's resolution, the density of the pages it is laid
+// on: 11.8 pixels per millimetre print at their size.
+constexpr double kPreparedDpi = 300.0;
+
 // Loads no more of a JPEG than the fitted size needs (a reduced DCT decode).
 imaging::Image LoadForFit(const QString& path, QSize original, QSize fitted, bool turn) {
   const QSize needed = turn ? fitted.transposed() : fitted;
@@ -62,13 +66,13 @@ void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& 
   view.image = LoadForFit(job.yol, original, fitted, plan.turn);
   if (plan.turn) imaging::Rotate(view.image, printjob::kPortraitTurn);
   imaging::Resample(view.image, fitted.width(), fitted.height(), imaging::Filter::kHermite);
-  view.image.SetDpi(300);
+  view.image.SetDpi(kPreparedDpi);
 
   const imaging::ViewGeometry framing = printjob::ReplayFraming(
       view.client, view.image.Size(), plan.fitHeight, job.zoom, QPoint(job.scrollX, job.scrollY));
   view.image = printjob::CorrectedPrint(std::move(view.image), framing.CropRect(),
                                         ReadCorrections(job, row));
-  view.image.SetDpi(300);
+  view.image.SetDpi(kPreparedDpi);
   imaging::Save(view.image, output);
 }
 

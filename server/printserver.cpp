@@ -94,7 +94,7 @@ void PrintServer::DispatchHead() {
     rows.push_back({ADS_Baskilistesi.FieldByName("paket").AsInteger(),
                     ADS_Baskilistesi.FieldByName("biometrik").AsBoolean(), HeadText("yataykesik")});
     // The sheet rule looks behind the head; the others need the head only.
-    if (rows.front().paket != 2) break;
+    if (rows.front().paket != db::ckSheet) break;
   }
   ADS_Baskilistesi.First();
   switch (DecideTick(rows)) {
@@ -294,7 +294,7 @@ void PrintServer::PrintNormalJobs() {
       if (CancelFlag || Stopping()) break;
       PreparePhoto();
       imaging::Image page = WhitePage(CurrentJob, kPageDpi);
-      const bool centred = ADS_Baskilistesi.FieldByName("paket").AsInteger() == 0;
+      const bool centred = ADS_Baskilistesi.FieldByName("paket").AsInteger() == db::ckNormal;
       PlaceGridCopies(page, CurrentJob, view_.image, 90, centred);
       if (!CurrentJob.cerceve.isEmpty()) PlaceFrameOverlay(page, CurrentJob);
       PrintCopies(page);
@@ -302,7 +302,7 @@ void PrintServer::PrintNormalJobs() {
       // The row goes only now: its pages are safe with the printer.
       DeleteHeadAndReread();
       if (!HasRows() || CancelFlag || Stopping()) break;
-      if (ADS_Baskilistesi.FieldByName("paket").AsInteger() == 2) break;
+      if (ADS_Baskilistesi.FieldByName("paket").AsInteger() == db::ckSheet) break;
       if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
       ReadCurrentJob();
       StartPage();

@@ -255,12 +255,12 @@ QWidget* TForm8::BuildSizesSheet() {
   baskiboyu = spin("baskiboyu", 1, largestPrint);
   rulo = readOnly("rulo");
   kesimboyu = readOnly("kesimboyu");
-  stepX = spin("stepX", 1, 30);
-  stepY = spin("stepY", 1, 30);
-  boslukX = spin("boslukX", 0, 30);
-  boslukY = spin("boslukY", 0, 30);
-  solbosluk = spin("solbosluk", 0, 30);
-  ustbosluk = spin("ustbosluk", 0, 30);
+  stepX = spin("stepX", 1, kMostCopiesAcross);
+  stepY = spin("stepY", 1, kMostCopiesAcross);
+  boslukX = spin("boslukX", 0, kWidestGapMm);
+  boslukY = spin("boslukY", 0, kWidestGapMm);
+  solbosluk = spin("solbosluk", 0, kWidestGapMm);
+  ustbosluk = spin("ustbosluk", 0, kWidestGapMm);
   const std::pair<const char*, QWidget*> cells[] = {
       {"Baskı Eni", baskieni}, {"Baskı Boyu", baskiboyu},
       {"Rulo eni (mm)", rulo}, {"Kesim Boyu (mm)", kesimboyu},
@@ -607,8 +607,8 @@ void TForm8::ResetFields() {
   trak1->setValue(0);
   trak2->setValue(0);
   trak3->setValue(0);
-  baskieni->SetText("152");
-  baskiboyu->SetText("102");
+  baskieni->SetText(QString::number(kNewPrintWidthMm));
+  baskiboyu->SetText(QString::number(kNewPrintLengthMm));
   stepX->SetText("1");
   stepY->SetText("1");
   for (SpinEdit* e : {boslukX, boslukY, solbosluk, ustbosluk}) e->SetText("0");
@@ -861,8 +861,8 @@ void TForm8::DrawLayoutPreview() {
   {
     // The defaults are changes of their fields too; one drawing follows them all.
     const QScopedValueRollback<bool> guard(setting_defaults_, true);
-    if (rulo->text().isEmpty()) rulo->setText("152");
-    if (kesimboyu->text().isEmpty()) kesimboyu->setText("100");
+    if (rulo->text().isEmpty()) rulo->setText(QString::number(kPreviewRollMm));
+    if (kesimboyu->text().isEmpty()) kesimboyu->setText(QString::number(kPreviewCutMm));
     const std::pair<SpinEdit*, const char*> defaults[] = {
         {baskieni, "1"}, {baskiboyu, "1"}, {stepX, "1"},     {stepY, "1"},
         {boslukX, "0"},  {boslukY, "0"},   {solbosluk, "0"}, {ustbosluk, "0"}};

@@ -8,6 +8,16 @@
 
 namespace station {
 
+// The editor's sizes, whole millimetres: a new channel's print (6 x 4 in),
+// the paper that the layout preview takes while a paper field is empty, and
+// the largest copy count and gap or margin that a field takes.
+inline constexpr int kNewPrintWidthMm = 152;
+inline constexpr int kNewPrintLengthMm = 102;
+inline constexpr int kPreviewRollMm = 152;
+inline constexpr int kPreviewCutMm = 100;
+inline constexpr int kMostCopiesAcross = 30;  // stepX, stepY: from 1
+inline constexpr int kWidestGapMm = 30;       // gaps and margins: from 0
+
 // The names that must not be taken yet for a save to go through: the trimmed
 // name and, when it differs, the stored name. In edit mode a name equal,
 // letter for letter, to the row's own name is left out (no check needed).

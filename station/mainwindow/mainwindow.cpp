@@ -333,8 +333,9 @@ void TForm6::OpenKind(int kind) {
 }
 
 void TForm6::PressKindButton(int kind) {
+  // The buttons in the order of the kinds.
   QToolButton* buttons[] = {btnnormal, btnpaket, btnsheet};
-  if (kind >= 0 && kind < 3) buttons[kind]->setChecked(true);
+  if (kind >= ckNormal && kind <= ckSheet) buttons[kind]->setChecked(true);
   pakettool->repaint();
 }
 
@@ -368,7 +369,7 @@ void TForm6::ShowCurrentChannel() {
   const bool biometric = k.FieldByName("biometrik").AsBoolean();
   sBitBtn2->setEnabled(biometric);
   if (!biometric) SetTone(sBitBtn2, Qt::transparent);
-  if (k.FieldByName("paket").AsInteger() == 0) {
+  if (k.FieldByName("paket").AsInteger() == ckNormal) {
     AdvGroupBox1->setEnabled(true);
     AdvGroupBox1->setChecked(false);
   } else {
@@ -427,9 +428,9 @@ void TForm6::KindClicked(int kind) {
   }
 }
 
-void TForm6::btnnormalClick() { KindClicked(0); }
-void TForm6::btnpaketClick() { KindClicked(1); }
-void TForm6::btnsheetClick() { KindClicked(2); }
+void TForm6::btnnormalClick() { KindClicked(ckNormal); }
+void TForm6::btnpaketClick() { KindClicked(ckPackage); }
+void TForm6::btnsheetClick() { KindClicked(ckSheet); }
 
 void TForm6::ComboBox1Change() {
   ImageEnVect2->Clear();
