@@ -17,27 +17,48 @@ struct QueueColumn {
 };
 
 const QueueColumn kQueue[] = {
-    {"Kimlik", T::AutoInc, 0, 1},        {"yol", T::WideString, 255, 2},
-    {"printer", T::WideString, 255, 9},  {"scrollX", T::WideString, 255, 3},
-    {"scrollY", T::WideString, 255, 4},  {"zoom", T::WideString, 255, 5},
-    {"printersagsol", T::WideString, 255, 6}, {"printeraltust", T::WideString, 255, 7},
-    {"durum", T::Boolean, 0, 8},         {"panelw", T::WideString, 255, 10},
-    {"panelh", T::WideString, 255, 11},  {"baskiadet", T::Integer, 0, 14},
-    {"renkR", T::Integer, 0, 15},        {"renkG", T::Integer, 0, 16},
-    {"renkB", T::Integer, 0, 17},        {"renkK", T::WideString, 255, 18},
-    {"renkL", T::WideString, 255, 19},   {"sharp", T::Integer, 0, 20},
-    {"hue", T::Integer, 0, 22},          {"sat", T::Integer, 0, 21},
-    {"kenarlik", T::Integer, 0, 26},     {"ustbosluk", T::Integer, 0, 27},
-    {"solbosluk", T::Integer, 0, 28},    {"boslukY", T::Integer, 0, 29},
-    {"boslukX", T::Integer, 0, 30},      {"stepY", T::Integer, 0, 31},
-    {"stepX", T::Integer, 0, 32},        {"kesimboyu", T::Integer, 0, 33},
-    {"baskiboyu", T::Integer, 0, 34},    {"baskieni", T::Integer, 0, 35},
-    {"pheight", T::Integer, 0, 25},      {"pwidth", T::Integer, 0, 24},
-    {"rulo", T::Integer, 0, 23},         {"orjh", T::Integer, 0, 13},
-    {"orjw", T::Integer, 0, 12},         {"paket", T::Integer, 0, 36},
-    {"yataykesik", T::String, 20, 38},   {"kanalismi", T::String, 255, 37},
-    {"baskinorandom", T::Integer, 0, 0}, {"biometrik", T::Boolean, 0, 39},
-    {"cerceve", T::String, 255, 40},     {"index", T::Boolean, 0, 41},
+    {"Kimlik", T::AutoInc, 0, 1},
+    {"yol", T::WideString, 255, 2},
+    {"printer", T::WideString, 255, 9},
+    {"scrollX", T::WideString, 255, 3},
+    {"scrollY", T::WideString, 255, 4},
+    {"zoom", T::WideString, 255, 5},
+    {"printersagsol", T::WideString, 255, 6},
+    {"printeraltust", T::WideString, 255, 7},
+    {"durum", T::Boolean, 0, 8},
+    {"panelw", T::WideString, 255, 10},
+    {"panelh", T::WideString, 255, 11},
+    {"baskiadet", T::Integer, 0, 14},
+    {"renkR", T::Integer, 0, 15},
+    {"renkG", T::Integer, 0, 16},
+    {"renkB", T::Integer, 0, 17},
+    {"renkK", T::WideString, 255, 18},
+    {"renkL", T::WideString, 255, 19},
+    {"sharp", T::Integer, 0, 20},
+    {"hue", T::Integer, 0, 22},
+    {"sat", T::Integer, 0, 21},
+    {"kenarlik", T::Integer, 0, 26},
+    {"ustbosluk", T::Integer, 0, 27},
+    {"solbosluk", T::Integer, 0, 28},
+    {"boslukY", T::Integer, 0, 29},
+    {"boslukX", T::Integer, 0, 30},
+    {"stepY", T::Integer, 0, 31},
+    {"stepX", T::Integer, 0, 32},
+    {"kesimboyu", T::Integer, 0, 33},
+    {"baskiboyu", T::Integer, 0, 34},
+    {"baskieni", T::Integer, 0, 35},
+    {"pheight", T::Integer, 0, 25},
+    {"pwidth", T::Integer, 0, 24},
+    {"rulo", T::Integer, 0, 23},
+    {"orjh", T::Integer, 0, 13},
+    {"orjw", T::Integer, 0, 12},
+    {"paket", T::Integer, 0, 36},
+    {"yataykesik", T::String, 20, 38},
+    {"kanalismi", T::String, 255, 37},
+    {"baskinorandom", T::Integer, 0, 0},
+    {"biometrik", T::Boolean, 0, 39},
+    {"cerceve", T::String, 255, 40},
+    {"index", T::Boolean, 0, 41},
     {"eye", T::Boolean, 0, 0},
 };
 static_assert(std::size(kQueue) == 43);
@@ -90,12 +111,18 @@ std::vector<FieldDef> ServerQueueFields() { return ServerDefs(); }
 
 QString CutMarkerText(TCutMarker marker) {
   switch (marker) {
-    case TCutMarker::cmStart: return kStart;
-    case TCutMarker::cmEnd: return kEnd;
-    case TCutMarker::cmStartEnd: return kStartEnd;
-    case TCutMarker::cmContinue: return kContinue;
-    case TCutMarker::cmTerminate: return kTerminate;
-    case TCutMarker::cmCount: break;
+    case TCutMarker::cmStart:
+      return kStart;
+    case TCutMarker::cmEnd:
+      return kEnd;
+    case TCutMarker::cmStartEnd:
+      return kStartEnd;
+    case TCutMarker::cmContinue:
+      return kContinue;
+    case TCutMarker::cmTerminate:
+      return kTerminate;
+    case TCutMarker::cmCount:
+      break;
   }
   throw Error(QStringLiteral("a count marker has no fixed text: use CountMarkerText"));
 }

@@ -1,7 +1,5 @@
 #include "db/schema.h"
 
-#include "db/sqltext.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +8,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <atomic>
+
+#include "db/sqltext.h"
 
 namespace db::generated {
 extern const char* const kSchemaSql;
@@ -50,12 +50,15 @@ QString MakeFile(const QString& path) {
         if (!q.exec(QStringLiteral("BEGIN"))) failure = SqlMessage(q.lastError());
         for (const QString& statement : sqltext::SplitStatements(SchemaSql())) {
           if (!failure.isEmpty()) break;
-          if (!q.exec(statement)) failure = QStringLiteral("%1: %2").arg(statement.left(60), SqlMessage(q.lastError()));
+          if (!q.exec(statement))
+            failure = QStringLiteral("%1: %2").arg(statement.left(60), SqlMessage(q.lastError()));
         }
-        if (failure.isEmpty() && !q.exec(QStringLiteral("COMMIT"))) failure = SqlMessage(q.lastError());
+        if (failure.isEmpty() && !q.exec(QStringLiteral("COMMIT")))
+          failure = SqlMessage(q.lastError());
         // WAL is kept in the file's header; closing the only connection
         // checkpoints and removes the -wal and -shm files.
-        if (failure.isEmpty() && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) failure = SqlMessage(q.lastError());
+        if (failure.isEmpty() && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+          failure = SqlMessage(q.lastError());
         q.finish();
         database.close();
       }
@@ -73,14 +76,17 @@ bool CreateDatabase(const QString& path) {
   if (info.exists() || info.isSymLink()) return false;
   const QDir folder = info.absoluteDir();
   if (!folder.exists())
-    throw Error(QStringLiteral("Cannot make the database '%1': the folder does not exist").arg(target));
+    throw Error(
+        QStringLiteral("Cannot make the database '%1': the folder does not exist").arg(target));
 
   const QString temp = folder.absoluteFilePath(
-      QStringLiteral(".%1.%2.tmp").arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+      QStringLiteral(".%1.%2.tmp")
+          .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
   {
     QFile probe(temp);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-      throw Error(QStringLiteral("Cannot make the database '%1': %2").arg(target, probe.errorString()));
+      throw Error(
+          QStringLiteral("Cannot make the database '%1': %2").arg(target, probe.errorString()));
     probe.close();
   }
   const QString failure = MakeFile(temp);
@@ -95,7 +101,8 @@ bool CreateDatabase(const QString& path) {
   if (!QFile::rename(temp, target)) {
     RemoveWithCompanions(temp);
     if (QFileInfo::exists(target)) return false;
-    throw Error(QStringLiteral("Cannot make the database '%1': the new file cannot be renamed").arg(target));
+    throw Error(QStringLiteral("Cannot make the database '%1': the new file cannot be renamed")
+                    .arg(target));
   }
   return true;
 }
@@ -117,23 +124,41 @@ const QStringList& PanelColumns() {
 std::vector<FieldDef> KanalFields() {
   using T = FieldType;
   return {
-      {"Kimlik", T::AutoInc, 0},      {"printerid", T::WideString, 5},  {"printeradi", T::WideString, 255},
-      {"kanalrenk", T::WideString, 255}, {"aciklama", T::WideString, 255}, {"yataykesik", T::Boolean, 0},
-      {"sharp", T::Integer, 0},       {"hue", T::Integer, 0},           {"sat", T::Integer, 0},
-      {"rulo", T::Integer, 0},        {"pheight", T::Integer, 0},       {"pwidth", T::Integer, 0},
-      {"kenarlik", T::Integer, 0},    {"baskieni", T::Integer, 0},      {"baskiboyu", T::Integer, 0},
-      {"kesimboyu", T::Integer, 0},   {"stepX", T::Integer, 0},         {"stepY", T::Integer, 0},
-      {"boslukX", T::Integer, 0},     {"boslukY", T::Integer, 0},       {"solbosluk", T::Integer, 0},
-      {"ustbosluk", T::Integer, 0},   {"paket", T::Integer, 0},         {"kanalismi", T::WideString, 255},
-      {"biometrik", T::Boolean, 0},   {"index", T::Boolean, 0},
+      {"Kimlik", T::AutoInc, 0},
+      {"printerid", T::WideString, 5},
+      {"printeradi", T::WideString, 255},
+      {"kanalrenk", T::WideString, 255},
+      {"aciklama", T::WideString, 255},
+      {"yataykesik", T::Boolean, 0},
+      {"sharp", T::Integer, 0},
+      {"hue", T::Integer, 0},
+      {"sat", T::Integer, 0},
+      {"rulo", T::Integer, 0},
+      {"pheight", T::Integer, 0},
+      {"pwidth", T::Integer, 0},
+      {"kenarlik", T::Integer, 0},
+      {"baskieni", T::Integer, 0},
+      {"baskiboyu", T::Integer, 0},
+      {"kesimboyu", T::Integer, 0},
+      {"stepX", T::Integer, 0},
+      {"stepY", T::Integer, 0},
+      {"boslukX", T::Integer, 0},
+      {"boslukY", T::Integer, 0},
+      {"solbosluk", T::Integer, 0},
+      {"ustbosluk", T::Integer, 0},
+      {"paket", T::Integer, 0},
+      {"kanalismi", T::WideString, 255},
+      {"biometrik", T::Boolean, 0},
+      {"index", T::Boolean, 0},
   };
 }
 
 std::vector<FieldDef> SorguFields() {
   using T = FieldType;
   return {
-      {"Kimlik", T::AutoInc, 0},         {"kanalismi", T::WideString, 30}, {"printerid", T::WideString, 5},
-      {"printeradi", T::WideString, 255}, {"kanalrenk", T::WideString, 255}, {"aciklama", T::WideString, 255},
+      {"Kimlik", T::AutoInc, 0},         {"kanalismi", T::WideString, 30},
+      {"printerid", T::WideString, 5},   {"printeradi", T::WideString, 255},
+      {"kanalrenk", T::WideString, 255}, {"aciklama", T::WideString, 255},
   };
 }
 

@@ -3,11 +3,11 @@
 // The tables of data.mdb (db/schema.sql, embedded in the library) and the
 // declared fields of the kanal and panel datasets.
 
-#include "db/dataset.h"
-
 #include <QString>
 #include <QStringList>
 #include <vector>
+
+#include "db/dataset.h"
 
 namespace db {
 

@@ -57,7 +57,8 @@ Positional ToPositional(const QString& text) {
       i += 2;
       continue;
     }
-    if (c == u':' && i + 1 < n && IsNameStart(text[i + 1]) && (i == 0 || !IsNameChar(text[i - 1]))) {
+    if (c == u':' && i + 1 < n && IsNameStart(text[i + 1]) &&
+        (i == 0 || !IsNameChar(text[i - 1]))) {
       qsizetype j = i + 1;
       while (j < n && IsNameChar(text[j])) ++j;
       const QString name = text.mid(i + 1, j - i - 1);
@@ -90,8 +91,10 @@ QStringList SplitStatements(const QString& script) {
     const bool comment = (c == u'-' && i + 1 < n && script[i + 1] == u'-') ||
                          (c == u'/' && i + 1 < n && script[i + 1] == u'*');
     if (const qsizetype span = SkipSpan(script, i)) {
-      if (!comment) current += script.mid(i, span);
-      else current += u' ';
+      if (!comment)
+        current += script.mid(i, span);
+      else
+        current += u' ';
       i += span;
       continue;
     }

@@ -9,9 +9,9 @@ namespace db::sqltext {
 
 // A command text with its ":name" parameters turned into '?' placeholders.
 struct Positional {
-  QString sql;          // the text with each ":name" replaced by "?"
-  QStringList uses;     // the parameter name of each '?', in order (names may repeat)
-  QStringList names;    // distinct names in order of first appearance
+  QString sql;        // the text with each ":name" replaced by "?"
+  QStringList uses;   // the parameter name of each '?', in order (names may repeat)
+  QStringList names;  // distinct names in order of first appearance
 };
 Positional ToPositional(const QString& text);
 

@@ -2,12 +2,12 @@
 // PATH. An existing file is never touched. The new file is written under a
 // temporary name in the same folder and renamed, so no half-made database
 // ever carries the name.
-#include "db/error.h"
-#include "db/schema.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+
+#include "db/error.h"
+#include "db/schema.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
