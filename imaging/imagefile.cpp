@@ -1,6 +1,5 @@
 #include "imaging/imagefile.h"
 
-#include <jerror.h>
 #include <jpeglib.h>
 #include <libraw/libraw.h>
 
@@ -15,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "imaging/jpegerrors.h"
 #include "imaging/operations.h"
 
 namespace imaging {
@@ -48,27 +48,8 @@ void CheckFile(const QString& path) {
 
 // ---- JPEG through libjpeg, for DCT-scaled decoding -------------------------
 
-struct JpegErrors {
-  jpeg_error_mgr mgr;
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void JpegErrorExit(j_common_ptr info) {
-  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  info->err->format_message(info, errors->message);
-  std::longjmp(errors->jump, 1);
-}
-
-// A file that ends early is a fault here: libjpeg would only warn and fill
-// the rest of the picture with grey.
-void JpegMessage(j_common_ptr info, int level) {
-  if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF) {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    std::snprintf(errors->message, sizeof errors->message, "the file is truncated");
-    std::longjmp(errors->jump, 1);
-  }
-}
+using detail::JpegErrorManager;
+using detail::JpegErrors;
 
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
@@ -140,9 +121,7 @@ void DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegJob* job) {
 QString RunJpeg(JpegJob* job) {
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
-  cinfo.err = jpeg_std_error(&errors.mgr);
-  errors.mgr.error_exit = JpegErrorExit;
-  errors.mgr.emit_message = JpegMessage;
+  cinfo.err = JpegErrorManager(errors);
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&cinfo);
     return QString::fromLocal8Bit(errors.message);
@@ -327,43 +306,6 @@ int ExifOrientation(const QString& path) {
   }
 }
 
-void Mirror(Image& image, bool horizontal, bool vertical) {
-  const double dx = image.DpiX(), dy = image.DpiY();
-  image = Image(image.Q().mirrored(horizontal, vertical));
-  image.SetDpi(dx, dy);
-}
-
-// EXIF orientation n says how the stored pixels must be turned to stand upright.
-void Upright(Image& image, int orientation) {
-  switch (orientation) {
-    case 2:
-      Mirror(image, true, false);
-      break;
-    case 3:
-      Rotate(image, 180);
-      break;
-    case 4:
-      Mirror(image, false, true);
-      break;
-    case 5:
-      Rotate(image, -90);
-      Mirror(image, true, false);
-      break;
-    case 6:
-      Rotate(image, -90);
-      break;
-    case 7:
-      Rotate(image, -90);
-      Mirror(image, false, true);
-      break;
-    case 8:
-      Rotate(image, 90);
-      break;
-    default:
-      break;
-  }
-}
-
 enum class Kind { kJpeg, kQt, kRaw };
 
 Kind KindOf(const QString& path) {
@@ -391,7 +333,7 @@ Image LoadScaledUnguarded(const QString& path, bool auto_orient, bool raw_half,
     case Kind::kRaw:
       return LoadRaw(path, raw_half, auto_orient);
   }
-  if (auto_orient) Upright(image, ExifOrientation(path));
+  if (auto_orient) TurnUpright(image, ExifOrientation(path));
   return image;
 }
 
@@ -413,7 +355,54 @@ QByteArray WriterFormat(const QString& path) {
   return {};
 }
 
+void Mirror(Image& image, bool horizontal, bool vertical) {
+  const double dx = image.DpiX(), dy = image.DpiY();
+  image = Image(image.Q().mirrored(horizontal, vertical));
+  image.SetDpi(dx, dy);
+}
+
+// How the stored pixels of EXIF orientation n are turned to stand upright:
+// first a turn (degrees, positive counter-clockwise), then a mirror.
+struct UprightSteps {
+  int turn = 0;
+  bool mirror_h = false;
+  bool mirror_v = false;
+};
+
+UprightSteps StepsFor(int orientation) {
+  switch (orientation) {
+    case 2:
+      return {0, true, false};
+    case 3:
+      return {180, false, false};
+    case 4:
+      return {0, false, true};
+    case 5:
+      return {-90, true, false};
+    case 6:
+      return {-90, false, false};
+    case 7:
+      return {-90, false, true};
+    case 8:
+      return {90, false, false};
+    default:
+      return {};
+  }
+}
+
 }  // namespace
+
+void TurnUpright(Image& image, int orientation) {
+  const UprightSteps steps = StepsFor(orientation);
+  if (steps.turn != 0) Rotate(image, steps.turn);
+  if (steps.mirror_h || steps.mirror_v) Mirror(image, steps.mirror_h, steps.mirror_v);
+}
+
+void TurnToStored(Image& image, int orientation) {
+  const UprightSteps steps = StepsFor(orientation);
+  if (steps.mirror_h || steps.mirror_v) Mirror(image, steps.mirror_h, steps.mirror_v);
+  if (steps.turn != 0) Rotate(image, -steps.turn);
+}
 
 ImageParams ReadParams(const QString& path) {
   ImageParams params;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 #include "imaging/image.h"
 
@@ -55,5 +57,41 @@ Image LoadAtLeast(const QString& path, QSize minimum);
 // a temporary file in the same folder and renamed over the old one, so a
 // failure never leaves half a file.
 void Save(const Image& image, const QString& path, int jpeg_quality = 95);
+
+// Turns a picture whose file records EXIF orientation n upright, and back:
+// TurnToStored after TurnUpright with the same n gives the stored pixels
+// again, pixel for pixel (every step moves pixels, none interpolates).
+void TurnUpright(Image& image, int orientation);
+void TurnToStored(Image& image, int orientation);
+
+// What a JPEG file carries besides its pixels, so that a picture written over
+// it keeps it: its application and comment markers in their order (EXIF with
+// the recorded orientation, XMP, the colour profile, IPTC, comments), its
+// JFIF header, its chroma sampling and the quality its tables were made with.
+struct JpegMetadata {
+  struct Marker {
+    int code = 0;  // JPEG_APP0 + n or JPEG_COM
+    QByteArray data;
+  };
+  // Without the JFIF header (written anew from the fields below), the Adobe
+  // colour marker (this layer writes plain YCbCr) and the multi-picture
+  // index (it points at pictures behind the main one, which are not kept).
+  std::vector<Marker> markers;
+  bool jfif = true;
+  int density_unit = 0;  // 0 an aspect only, 1 dots per inch, 2 per centimetre
+  int x_density = 1;
+  int y_density = 1;
+  int h_sampling = 2;  // of the luminance against the chroma's 1 x 1
+  int v_sampling = 2;
+  int quality = 75;  // the quality whose standard tables lie nearest the file's
+};
+
+// Reads the metadata from a JPEG file's header.
+JpegMetadata ReadJpegMetadata(const QString& path);
+
+// Writes image as a JPEG at quality (1..100) with metadata's markers, JFIF
+// header and sampling; written to a temporary file in the same folder and
+// renamed over path, as Save does.
+void SaveJpeg(const Image& image, const QString& path, int quality, const JpegMetadata& metadata);
 
 }  // namespace imaging

@@ -96,22 +96,7 @@ QByteArray OrientedJpeg(int w, int h, int orientation) {
   q.fill(Qt::blue);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w / 2; ++x) q.setPixelColor(x, y, Qt::red);
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter(&buffer, "jpeg").write(q);
-  // APP1 "Exif" with a little-endian TIFF header and one IFD entry 0x0112.
-  QByteArray tiff("II*\0\x08\0\0\0", 8);
-  tiff += QByteArray("\x01\0", 2);
-  tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);
-  tiff += QByteArray(1, static_cast<char>(orientation)) + QByteArray(3, '\0');
-  tiff += QByteArray(4, '\0');
-  const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
-  const int len = exif.size() + 2;
-  QByteArray app1("\xFF\xE1", 2);
-  app1 += static_cast<char>(len >> 8);
-  app1 += static_cast<char>(len & 0xff);
-  return jpeg.left(2) + app1 + exif + jpeg.mid(2);
+  return test::WithExifOrientation(test::JpegBytes(q, 75), orientation);
 }
 
 TEST_F(ImageFileTest, TurnsUprightByTheRecordedOrientationOnlyWhenAsked) {
@@ -124,6 +109,65 @@ TEST_F(ImageFileTest, TurnsUprightByTheRecordedOrientationOnlyWhenAsked) {
   EXPECT_GT(qRed(Pixel(upright, 10, 5)), 200);  // the red left half is now on top
   EXPECT_GT(qBlue(Pixel(upright, 10, 35)), 200);
   EXPECT_EQ(LoadPreview(Path("turned.jpg"), QSize(10, 10), true).Size(), QSize(10, 20));
+}
+
+TEST_F(ImageFileTest, TurningToTheStoredOrientationUndoesTurningUpright) {
+  const Image stored = Photo(5, 3);
+  for (int orientation = 1; orientation <= 8; ++orientation) {
+    SCOPED_TRACE(orientation);
+    Image turned = stored;
+    TurnUpright(turned, orientation);
+    EXPECT_EQ(turned.Size(), orientation >= 5 ? QSize(3, 5) : QSize(5, 3));
+    if (orientation > 1) EXPECT_FALSE(turned == stored);
+    TurnToStored(turned, orientation);
+    EXPECT_EQ(turned, stored);
+  }
+}
+
+// Written over another JPEG, a picture keeps that file's markers in their
+// order, its sampling and its JFIF density; the quality is the one asked for.
+TEST_F(ImageFileTest, JpegWrittenWithAnotherFilesMetadataKeepsIt) {
+  QImage q = Photo(64, 48).Q();
+  q.setDotsPerMeterX(11811);
+  q.setDotsPerMeterY(11811);
+  QByteArray original = test::JpegBytes(q, 80);
+  original = test::WithMarker(original, 0xFE, "taken at the studio");
+  original = test::WithMarker(original, 0xE2, QByteArray("ICC_PROFILE\0\x01\x01", 14) + "profile");
+  original = test::WithMarker(original, 0xE2, QByteArray("MPF\0", 4) + "index");
+  original = test::WithExifOrientation(original, 6);
+  WriteBytes("original.jpg", original);
+
+  const JpegMetadata read = ReadJpegMetadata(Path("original.jpg"));
+  EXPECT_EQ(read.quality, 80);
+  ASSERT_EQ(read.markers.size(), 3u);  // the JFIF header is made anew, the index dropped
+  EXPECT_EQ(read.markers[0].code, 0xE1);
+  EXPECT_TRUE(read.markers[1].data.startsWith("ICC_PROFILE"));
+  EXPECT_EQ(read.markers[2].data, QByteArray("taken at the studio"));
+  EXPECT_TRUE(read.jfif);
+  EXPECT_EQ(read.density_unit, 1);
+  EXPECT_EQ(read.x_density, 300);
+
+  for (const auto& [quality, sampling] : {std::pair{97, 1}, std::pair{95, 2}}) {
+    SCOPED_TRACE(quality);
+    JpegMetadata kept = read;
+    kept.h_sampling = kept.v_sampling = sampling;
+    SaveJpeg(Load(Path("original.jpg")), Path("copy.jpg"), quality, kept);
+    const JpegMetadata again = ReadJpegMetadata(Path("copy.jpg"));
+    EXPECT_EQ(again.quality, quality);
+    EXPECT_EQ(again.h_sampling, sampling);
+    ASSERT_EQ(again.markers.size(), read.markers.size());
+    for (size_t i = 0; i < read.markers.size(); ++i) {
+      EXPECT_EQ(again.markers[i].code, read.markers[i].code);
+      EXPECT_EQ(again.markers[i].data, read.markers[i].data);
+    }
+    const ImageParams params = ReadParams(Path("copy.jpg"));
+    EXPECT_EQ(params.orientation, 6);
+    EXPECT_EQ(QSize(params.width, params.height), QSize(64, 48));
+    EXPECT_DOUBLE_EQ(params.dpi_x, 300);
+  }
+  EXPECT_THROW(SaveJpeg(Image(), Path("copy.jpg"), 95, read), ImageError);
+  EXPECT_THROW(SaveJpeg(Photo(8, 8), Path("missing/copy.jpg"), 95, read), ImageError);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"copy.jpg", "original.jpg"}));
 }
 
 TEST_F(ImageFileTest, BadFilesGiveAClearErrorNamingTheFile) {
@@ -186,6 +230,10 @@ TEST_F(ImageFileTest, DamagedFilesNeverEscapeAsAnythingButAnImageError) {
       try {
         (void)LoadPreview(Path("bad"), QSize(16, 16));
         (void)ReadParams(Path("bad"));
+      } catch (const ImageError&) {
+      }
+      try {
+        (void)ReadJpegMetadata(Path("bad"));
       } catch (const ImageError&) {
       }
     }
