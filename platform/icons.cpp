@@ -13,6 +13,24 @@ QPixmap blank() {
   return pixmap;
 }
 
+// An open eye centred on centre, its pupil in the given colour.
+void DrawEye(QPainter& p, QPointF centre, const QColor& pupil) {
+  QPainterPath lids;
+  lids.moveTo(centre + QPointF(-30, 0));
+  lids.quadTo(centre + QPointF(0, -30), centre + QPointF(30, 0));
+  lids.quadTo(centre + QPointF(0, 30), centre + QPointF(-30, 0));
+  p.setPen(QPen(QColor(60, 40, 30), 2));
+  p.setBrush(Qt::white);
+  p.drawPath(lids);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(110, 80, 50));  // the iris
+  p.drawEllipse(centre, 12, 12);
+  p.setBrush(pupil);
+  p.drawEllipse(centre, 6.5, 6.5);
+  p.setBrush(Qt::white);
+  p.drawEllipse(centre + QPointF(-4, -4), 2, 2);
+}
+
 }  // namespace
 
 QIcon EyeIcon() {
@@ -34,6 +52,25 @@ QIcon EyeIcon() {
   p.setBrush(Qt::white);
   p.drawEllipse(QPointF(56, 56), 5, 5);
   return QIcon(pixmap);
+}
+
+QPixmap RedEyeExample() {
+  QPixmap pixmap(171, 89);
+  pixmap.fill(QColor(236, 222, 204));  // skin
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  DrawEye(p, QPointF(40, 44), QColor(215, 25, 25));
+  // The marking that the operator drags over the red eye.
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::black, 1.5, Qt::DashLine));
+  p.drawEllipse(QPointF(40, 44), 17, 17);
+  p.setPen(QPen(QColor(40, 40, 40), 3));
+  p.drawLine(QPointF(78, 44), QPointF(95, 44));
+  p.setBrush(QColor(40, 40, 40));
+  p.setPen(Qt::NoPen);
+  p.drawPolygon(QPolygonF({QPointF(93, 37), QPointF(103, 44), QPointF(93, 51)}));
+  DrawEye(p, QPointF(135, 44), QColor(20, 20, 20));
+  return pixmap;
 }
 
 QIcon PrintIcon() {

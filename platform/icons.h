@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 
 namespace platform {
 
@@ -13,5 +14,9 @@ QIcon EyeIcon();
 // A printer on a roll of paper, for the server's notification-area icon and
 // the windows' title bars.
 QIcon PrintIcon();
+
+// The red-eye window's example, 171 x 89: an eye with a red pupil marked
+// by a dashed ellipse, an arrow, and the same eye corrected.
+QPixmap RedEyeExample();
 
 }  // namespace platform
