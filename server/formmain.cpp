@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/dialogs.h"
+#include "platform/icons.h"
 #include "server/channelprinter.h"
 
 namespace server {
@@ -78,7 +79,9 @@ void TFormMain::BuildControls() {
 
   TrayIcon1 = new QSystemTrayIcon(this);
   TrayIcon1->setObjectName("TrayIcon1");
-  TrayIcon1->setIcon(QApplication::windowIcon());
+  // The station's picture: a printer with a photograph coming out.
+  setWindowIcon(platform::PrintIcon());
+  TrayIcon1->setIcon(windowIcon());
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(3000);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "platform/dialogs.h"
@@ -40,6 +41,7 @@ TEST_F(Form, StartsHiddenWithItsControls) {
   EXPECT_EQ(form->findChild<QLabel*>("Label2")->text(), "Sıradaki Baskı Sayısı");
   EXPECT_TRUE(form->findChild<QTimer*>("Timer1")->isActive());
   EXPECT_EQ(form->findChild<QTimer*>("Timer1")->interval(), 3000);
+  EXPECT_FALSE(form->findChild<QSystemTrayIcon*>("TrayIcon1")->icon().isNull());
   form->TrayIcon1Click();
   EXPECT_TRUE(form->isVisible());
   form->Button2Click();
