@@ -16,7 +16,7 @@
 
 #include "imaging/imagefile.h"
 #include "platform/dialogs.h"
-#include "station/redeye/form11.h"
+#include "station/redeye/redeyewindow.h"
 #include "station/redeye/redeyephoto.h"
 #include "station/redeye/redeyeview.h"
 #include "station/stationstate.h"

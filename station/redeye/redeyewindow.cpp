@@ -1,4 +1,4 @@
-#include "station/redeye/form11.h"
+#include "station/redeye/redeyewindow.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -11,7 +11,7 @@
 #include "platform/icons.h"
 #include "station/redeye/redeyephoto.h"
 #include "station/redeye/redeyeview.h"
-#include "station/screen.h"
+#include "station/widgets/screen.h"
 #include "station/stationstate.h"
 #include "station/windowrefs.h"
 
