@@ -10,12 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "db/dataset.h"
+#include "imaging/imagefile.h"
 #include "platform/application.h"
 #include "platform/colours.h"
 #include "platform/dialogs.h"
@@ -36,6 +38,9 @@
 using namespace station;
 
 namespace {
+
+// One entry: a blank, then its description and its pattern.
+const QString kFrameFilter = QStringLiteral(" (*.png)|*.png");
 
 const QString kKindQuery = QStringLiteral("select *  from kanal where paket=:paketsec");
 const QString kAllQuery = QStringLiteral("select *  from kanal");
@@ -225,6 +230,10 @@ void TForm6::BuildWorkControls() {
   sBitBtn3 = new QPushButton(QStringLiteral("ÇERÇEVE SEÇ"), AdvGroupBox1);
   sBitBtn3->setObjectName("sBitBtn3");
   sBitBtn3->setGeometry(17, 132, 122, 30);
+  // The group enables and disables its contents with its check box.
+  connect(AdvGroupBox1, &QGroupBox::toggled, this, &TForm6::AdvGroupBox1CheckBoxClick);
+  connect(sBitBtn3, &QPushButton::clicked, this, &TForm6::sBitBtn3Click);
+  Image3->installEventFilter(this);
 
   sBitBtn1 =
       BigButton(QStringLiteral("BASKIYA GEÇ"), "sBitBtn1", QStyle::SP_DialogApplyButton, this);
@@ -292,6 +301,53 @@ void TForm6::FormClose() {
 void TForm6::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
+}
+
+void TForm6::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TForm6::FormActivate() {
+  ImageEnVect2->repaint();
+  GroupBox1->repaint();
+}
+
+// ---------------------------------------------------------------- frame picture
+
+bool TForm6::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Image3 && event->type() == QEvent::MouseButtonPress)
+    Image3MouseDown(static_cast<QMouseEvent*>(event)->button());
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm6::AdvGroupBox1CheckBoxClick() { Image3->setVisible(AdvGroupBox1->isChecked()); }
+
+void TForm6::ShowFramePicture(const QString& path) {
+  const QPixmap frame = QPixmap::fromImage(imaging::Load(path).Q());
+  Image3->setPixmap(frame.scaled(Image3->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TForm6::sBitBtn3Click() {
+  const QStringList chosen =
+      platform::dialogs().openFiles(this, platform::OpenKind::Png, kFrameFilter, false);
+  if (chosen.isEmpty()) return;
+  const QString path = QFileInfo(chosen.first()).absoluteFilePath();
+  try {
+    // A file that is no picture changes neither the frame nor the settings.
+    ShowFramePicture(path);
+    StationState.FramePath = path;
+    SaveStationSettings();
+    LoadStationSettings();
+  } catch (...) {
+    platform::ShowCurrentException(this);
+  }
+}
+
+void TForm6::Image3MouseDown(Qt::MouseButton button) {
+  if (button != Qt::RightButton) return;
+  Image3->clear();
+  StationState.FramePath.clear();
 }
 
 // ---------------------------------------------------------------- channels
@@ -376,8 +432,12 @@ void TForm6::ShowCurrentChannel() {
     AdvGroupBox1->setEnabled(false);
   }
   if (!s.FramePath.isEmpty() && QFileInfo(s.FramePath).isFile()) {
-    QPixmap frame(s.FramePath);
-    Image3->setPixmap(frame.scaled(Image3->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // A frame file spoilt since it was chosen is named; the channel is shown all the same.
+    try {
+      ShowFramePicture(s.FramePath);
+    } catch (const imaging::ImageError&) {
+      platform::ShowCurrentException(this);
+    }
   }
   ShowChannelInfo();
 }

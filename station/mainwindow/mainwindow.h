@@ -88,9 +88,20 @@ class TForm6 : public QWidget {
   void ComboBox1Change();
   void Button2Click();
 
+  // The frame picture: the group's caption check box shows or hides it;
+  // "ÇERÇEVE SEÇ" chooses a PNG and saves its path in the settings at once;
+  // a right click on the picture empties it (saved with the next save).
+  void AdvGroupBox1CheckBoxClick();
+  void sBitBtn3Click();
+  void Image3MouseDown(Qt::MouseButton button);
+  // Activation handler: repaints the layout preview and the channel information.
+  void FormActivate();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
@@ -100,6 +111,9 @@ class TForm6 : public QWidget {
   void KindClicked(int kind);
   void PressKindButton(int kind);
   void OpenKind(int kind);
+  // Image3 shows the picture file path, scaled into it with its proportions
+  // and centred. Raises imaging::ImageError naming a file that is no picture.
+  void ShowFramePicture(const QString& path);
   db::Dataset& Kanal() const;
 
   bool shown_ = false;

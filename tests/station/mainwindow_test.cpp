@@ -1,12 +1,19 @@
 #include "station/mainwindow/mainwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <cstdlib>
 
+#include "platform/profile.h"
+#include "station/ayarlar.h"
 #include "station/datamodule.h"
 #include "station/stationstate.h"
 #include "station/widgets/pictureview.h"
@@ -161,6 +168,78 @@ TEST_F(MainWindow, TintedButtonCaptionStandsOutOnAnyChannelColour) {
     }
     EXPECT_GT(standing, 50) << main->ComboBox1->currentText().toStdString();
   }
+}
+
+TEST_F(MainWindow, FrameGroupShowsChoosesAndEmptiesTheFramePicture) {
+  Start({Channel("Normal", 0), Channel("Paket", 1)}, "Normal");
+  ShowMain();
+  const QString ini = File("RAVELTPRINT.ini");
+  const auto savedFrame = [&] { return platform::ReadProfileString(ini, ComputerName, "cerceve"); };
+  // Unticked: the picture hidden, the group's contents disabled.
+  EXPECT_TRUE(main->AdvGroupBox1->isEnabled());
+  EXPECT_FALSE(main->AdvGroupBox1->isChecked());
+  EXPECT_TRUE(main->Image3->isHidden());
+  EXPECT_FALSE(main->sBitBtn3->isEnabled());
+  main->AdvGroupBox1->setChecked(true);
+  EXPECT_TRUE(main->Image3->isVisible());
+  EXPECT_TRUE(main->sBitBtn3->isEnabled());
+
+  // A landscape frame with a transparent window, and a file that is no picture.
+  QImage frame(300, 100, QImage::Format_ARGB32);
+  frame.fill(Qt::darkRed);
+  {
+    QPainter p(&frame);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(QRect(20, 20, 260, 60), Qt::transparent);
+  }
+  const QString framePath = File("frame.png");
+  ASSERT_TRUE(frame.save(framePath));
+  QFile bad(File("bad.png"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("no picture");
+  bad.close();
+
+  dialogs.fileAnswers.push_back({framePath});
+  main->sBitBtn3->click();
+  EXPECT_EQ(dialogs.lastFilter, " (*.png)|*.png");
+  EXPECT_EQ(main->Image3->pixmap().size(), QSize(122, 40));  // proportions kept
+  EXPECT_EQ(main->Image3->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(StationState.FramePath, framePath);
+  EXPECT_EQ(savedFrame(), framePath);
+
+  dialogs.fileAnswers.push_back({File("bad.png")});
+  main->sBitBtn3->click();
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains(File("bad.png")));
+  dialogs.fileAnswers.push_back({});  // cancelled
+  main->sBitBtn3->click();
+  EXPECT_EQ(StationState.FramePath, framePath);
+  EXPECT_EQ(savedFrame(), framePath);
+  EXPECT_EQ(main->Image3->pixmap().size(), QSize(122, 40));
+
+  // A left click does nothing; a right click empties the picture, saved later.
+  const auto press = [&](Qt::MouseButton button) {
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(main->Image3, &event);
+  };
+  press(Qt::LeftButton);
+  EXPECT_FALSE(main->Image3->pixmap().isNull());
+  EXPECT_EQ(StationState.FramePath, framePath);
+  press(Qt::RightButton);
+  EXPECT_TRUE(main->Image3->pixmap().isNull());
+  EXPECT_TRUE(StationState.FramePath.isEmpty());
+  EXPECT_EQ(savedFrame(), framePath);
+  main->FormClose();
+  EXPECT_EQ(savedFrame(), "");
+
+  // A package channel disables the group; a normal one clears its check box.
+  main->btnpaket->click();
+  EXPECT_FALSE(main->AdvGroupBox1->isEnabled());
+  main->btnnormal->click();
+  EXPECT_TRUE(main->AdvGroupBox1->isEnabled());
+  EXPECT_FALSE(main->AdvGroupBox1->isChecked());
+  EXPECT_TRUE(main->Image3->isHidden());
 }
 
 }  // namespace
