@@ -90,9 +90,11 @@ void FaceFinder::Find(const cv::Mat& image) {
   if (image.empty()) return;
   cv::Mat grey;
   cv::cvtColor(image, grey, image.channels() == 4 ? cv::COLOR_RGBA2GRAY : cv::COLOR_RGB2GRAY);
-  if (divisor_ > 1) {
-    const int w = std::max(1, static_cast<int>(std::lround(image.cols / divisor_)));
-    const int h = std::max(1, static_cast<int>(std::lround(image.rows / divisor_)));
+  const double divisor =
+      std::min(divisor_, std::max(1.0, double(std::min(image.cols, image.rows)) / kMinSearchSide));
+  if (divisor > 1) {
+    const int w = std::max(1, static_cast<int>(std::lround(image.cols / divisor)));
+    const int h = std::max(1, static_cast<int>(std::lround(image.rows / divisor)));
     cv::resize(grey, grey, cv::Size(w, h), 0, 0, cv::INTER_AREA);
   }
   cv::equalizeHist(grey, grey);

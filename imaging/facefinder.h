@@ -43,8 +43,13 @@ class FaceFinder {
   // loads.
   static bool Available(const QString& folder = DefaultCascadeFolder());
 
+  // The search never reduces the picture's shorter side below this many
+  // pixels, whatever the divisor: a face must stay larger than the
+  // cascades' 20 x 24 pixel window to be found.
+  static constexpr int kMinSearchSide = 256;
+
   explicit FaceFinder(QString folder = DefaultCascadeFolder());
-  ~FaceFinder();
+  virtual ~FaceFinder();
   FaceFinder(const FaceFinder&) = delete;
   FaceFinder& operator=(const FaceFinder&) = delete;
 
@@ -55,8 +60,8 @@ class FaceFinder {
   void RemoveClassifier(const QString& name);
 
   // Setting one: the picture is reduced by this divisor for the search and
-  // the rectangles are scaled back (1 searches the whole picture). Values
-  // below 1 count as 1.
+  // the rectangles are scaled back (1 searches the whole picture), but not
+  // below kMinSearchSide. Values below 1 count as 1.
   void SetDivisor(double divisor) { divisor_ = divisor < 1 ? 1 : divisor; }
   [[nodiscard]] double Divisor() const { return divisor_; }
   // Setting two: how many neighbouring detections a face needs.
@@ -64,9 +69,13 @@ class FaceFinder {
   [[nodiscard]] int MinNeighbours() const { return min_neighbours_; }
 
   // Searches with every classifier; the rectangles (picture pixels) are kept,
-  // largest first. An empty result means no face.
-  void Find(const cv::Mat& image);
+  // largest first. An empty result means no face. Virtual so that a test
+  // can stand in for the search.
+  virtual void Find(const cv::Mat& image);
   [[nodiscard]] const std::vector<QRect>& FoundRectangles() const { return found_; }
+
+ protected:
+  void SetFoundRectangles(std::vector<QRect> found) { found_ = std::move(found); }
 
  private:
   QString folder_;

@@ -17,7 +17,9 @@ TEST(FaceFinderTest, FindsTheOneFaceOfThePortraitAndNoneInALandscape) {
   finder.SetMinNeighbours(4);
 
   Image portrait = Load(test::DataFile("portrait-astronaut.png"));
-  for (const double divisor : {1.0, 2.0}) {
+  // A divisor of 10 would leave the face smaller than the cascades' window;
+  // the search stops reducing at kMinSearchSide and still finds it.
+  for (const double divisor : {1.0, 2.0, 10.0}) {
     SCOPED_TRACE(divisor);
     finder.SetDivisor(divisor);
     finder.Find(SearchImage(portrait));
