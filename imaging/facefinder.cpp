@@ -40,10 +40,10 @@ std::unique_ptr<cv::CascadeClassifier> LoadCascade(const QString& folder, const 
 
 }  // namespace
 
-cv::Mat SearchImage(Image& image) {
+cv::Mat SearchImage(const Image& image) {
   if (image.IsNull()) return {};
-  return cv::Mat(image.Height(), image.Width(), image.HasAlpha() ? CV_8UC4 : CV_8UC3, image.Bits(),
-                 static_cast<size_t>(image.BytesPerLine()));
+  return cv::Mat(image.Height(), image.Width(), image.HasAlpha() ? CV_8UC4 : CV_8UC3,
+                 const_cast<uchar*>(image.Bits()), static_cast<size_t>(image.BytesPerLine()));
 }
 
 QString FaceFinder::DefaultCascadeFolder() {

@@ -24,8 +24,9 @@ class FaceFinderError : public std::runtime_error {
 
 // A cv::Mat header over the picture's own pixels (no copy): three or four
 // 8-bit channels in R, G, B (, A) order, rows from the top. It is valid while
-// the image lives and is not resized.
-cv::Mat SearchImage(Image& image);
+// the image lives and is not resized. The search only reads it, so a picture
+// that a view shares is not copied.
+cv::Mat SearchImage(const Image& image);
 
 // Face search with OpenCV's Haar cascades. Classifiers are chosen by name:
 // ":FRONTALFACEALT", ":FRONTALFACEALT2", ":FRONTALFACEALTTREE",

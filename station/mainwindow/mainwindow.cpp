@@ -24,6 +24,7 @@
 #include "platform/programfolder.h"
 #include "printjob/channellayout.h"
 #include "station/ayarlar.h"
+#include "station/biometric/biometricpanel.h"
 #include "station/channeleditor/channeleditor.h"
 #include "station/datamodule.h"
 #include "station/mainwindow/channelinfo.h"
@@ -245,6 +246,7 @@ void TForm6::BuildWorkControls() {
   Button2->setObjectName("Button2");
   Button2->setGeometry(10, 530, 150, 40);
   connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
+  connect(sBitBtn2, &QToolButton::clicked, this, &TForm6::sBitBtn2Click);
 
   fotolist = new QListWidget(this);
   fotolist->setObjectName("fotolist");
@@ -507,4 +509,27 @@ void TForm6::Button2Click() {
   k.Close();
   k.SetCommandText(kAllQuery);
   k.Open();
+}
+
+void TForm6::sBitBtn2Click() {
+  const QStringList files =
+      platform::dialogs().openFiles(this, platform::OpenKind::Pictures, QString(), false);
+  if (!files.isEmpty()) {
+    db::Dataset& k = Kanal();
+    TStationState& s = StationState;
+    // The smaller side is the width, whichever way the channel stores them.
+    s.BiometricWidthMm = k.FieldByName("baskieni").AsInteger();
+    s.BiometricHeightMm = k.FieldByName("baskiboyu").AsInteger();
+    if (s.BiometricWidthMm > s.BiometricHeightMm)
+      std::swap(s.BiometricWidthMm, s.BiometricHeightMm);
+    TMainForm* panel = MainForm.Open(nullptr);  // the main window stays enabled
+    try {
+      panel->LoadPhoto(files.front());
+    } catch (...) {
+      // A portrait that cannot be read leaves the panel empty; the server is
+      // started all the same.
+      platform::ShowCurrentException(panel);
+    }
+    s.CurrentChannelName = k.FieldByName("kanalismi").AsString();
+  }
 }

@@ -87,6 +87,8 @@ class TForm6 : public QWidget {
   void btnsheetClick();
   void ComboBox1Change();
   void Button2Click();
+  // "BİOMETRİK BASKI": the portrait chosen, the biometric panel opened on it.
+  void sBitBtn2Click();
 
   // The frame picture: the group's caption check box shows or hides it;
   // "ÇERÇEVE SEÇ" chooses a PNG and saves its path in the settings at once;

@@ -1,0 +1,729 @@
+#include "station/biometric/biometricpanel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <vector>
+
+#include "db/dataset.h"
+#include "imaging/facefinder.h"
+#include "imaging/imagefile.h"
+#include "imaging/operations.h"
+#include "platform/application.h"
+#include "platform/convert.h"
+#include "platform/dialogs.h"
+#include "station/biometric/biometricsend.h"
+#include "station/biometric/cropview.h"
+#include "station/biometric/faceboxview.h"
+#include "station/datamodule.h"
+#include "station/mainwindow/mainwindow.h"
+#include "station/stationstate.h"
+#include "station/widgets/radiogroup.h"
+#include "station/widgets/screen.h"
+#include "station/widgets/spinedit.h"
+#include "station/windowrefs.h"
+
+using namespace station;
+
+namespace {
+
+const QString kPackageQuery = QStringLiteral(
+    "select *  from kanal where paket=:paketsec and rulo=:rulox and kesimboyu=:kesimboyuy");
+constexpr double kSearchDivisor = 10;  // setting one before every search
+constexpr int kMoveStep = 5;           // the box buttons move by this
+constexpr int kKeyStep = 4;            // the arrow keys move by this
+
+TMainForm::FinderFactory& Factory() {
+  static TMainForm::FinderFactory factory;
+  return factory;
+}
+
+std::unique_ptr<imaging::FaceFinder> DefaultFinder() {
+  if (!imaging::FaceFinder::Available()) return nullptr;
+  return std::make_unique<imaging::FaceFinder>();
+}
+
+// A button whose caption falls on several lines: a long run of blanks
+// breaks the line, and each line wraps at the button's width.
+class WrapButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    QStringList lines;
+    for (const QString& part : text().split(QRegularExpression(QStringLiteral(" {3,}"))))
+      if (!part.trimmed().isEmpty()) lines << part.trimmed();
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.drawText(rect().adjusted(6, 4, -6, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                     lines.join('\n'));
+  }
+};
+
+QPushButton* Button(const QString& caption, const char* name, QWidget* parent,
+                    const QRect& geometry) {
+  auto* button = new WrapButton(caption, parent);
+  button->setObjectName(name);
+  button->setGeometry(geometry);
+  button->setAutoDefault(false);
+  QFont font = button->font();
+  font.setBold(true);
+  button->setFont(font);
+  return button;
+}
+
+QLabel* Label(const QString& text, const char* name, QWidget* parent, const QRect& geometry) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setGeometry(geometry);
+  return label;
+}
+
+SpinEdit* CopiesEdit(const char* name, QWidget* parent, const QRect& geometry) {
+  auto* edit = new SpinEdit(0, 10, parent);
+  edit->setObjectName(name);
+  edit->setValue(1);
+  edit->setGeometry(geometry);
+  return edit;
+}
+
+CropView* MakeCropView(const char* name, QWidget* parent, const QRect& geometry) {
+  auto* view = new CropView(parent);
+  view->setObjectName(name);
+  view->setGeometry(geometry);
+  view->setEnabled(false);
+  return view;
+}
+
+// The copies of a spin edit, read back from its text as a decimal number.
+int Copies(const SpinEdit* edit) { return platform::StrToInt(edit->Text()); }
+
+}  // namespace
+
+void TMainForm::SetFinderFactory(FinderFactory factory) { Factory() = std::move(factory); }
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("MainForm"));
+  setWindowTitle(QStringLiteral("BİYOMETRİK / VS"));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFixedSize(932, 633);
+  CentreOnScreen(this);
+  width_mm_ = StationState.BiometricWidthMm;
+  height_mm_ = StationState.BiometricHeightMm;
+  BuildControls();
+  qApp->installEventFilter(this);
+  try {
+    FormCreate();
+  } catch (...) {
+    platform::ShowCurrentException(this);
+  }
+}
+
+TMainForm::~TMainForm() { qApp->removeEventFilter(this); }
+
+// ---------------------------------------------------------------- layout
+
+void TMainForm::BuildControls() {
+  Label3 = Label(QString(), "Label3", this, QRect(8, 4, 916, 26));
+  QFont title = Label3->font();
+  title.setBold(true);
+  title.setPointSize(12);
+  Label3->setFont(title);
+  Label3->setAlignment(Qt::AlignCenter);
+
+  sBitBtn13 = Button(QString(26, ' ') + QStringLiteral("BAY/ BAYAN OTOMATİK") + QString(31, ' ') +
+                         QStringLiteral("BİYOMETRİK ALGILA "),
+                     "sBitBtn13", this, QRect(8, 34, 401, 69));
+  ImageEnVect1 = new FaceBoxView(this);
+  ImageEnVect1->setObjectName("ImageEnVect1");
+  ImageEnVect1->setGeometry(8, 107, 401, 504);
+  ImageEnVect1->SetBackground(QColor(0x30, 0x30, 0x30));
+
+  BuildCropGroups();
+
+  Baskimodu = new RadioGroup(
+      QString(), {QStringLiteral("Standart"), QStringLiteral("Ölçüye Sığdır")}, 2, this);
+  Baskimodu->setObjectName("Baskimodu");
+  Baskimodu->setGeometry(417, 362, 242, 62);
+  Baskimodu->SetItemIndex(0);
+  Baskimodu->setEnabled(false);
+
+  Panel1 = new QWidget(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setGeometry(417, 437, 242, 43);
+  Panel1->setAutoFillBackground(true);
+  QPalette grey = Panel1->palette();
+  grey.setColor(QPalette::Window, QColor(87, 87, 87));
+  Panel1->setPalette(grey);
+
+  BuildBoxButtons();
+
+  sBitBtn12 = Button(QStringLiteral("BAYAN  OTOMATİK  BİYOMETRİK ALGILA   "), "sBitBtn12", this,
+                     QRect(725, 488, 199, 58));
+  sBitBtn1 = Button(QStringLiteral("BASKIYA  GÖNDER"), "sBitBtn1", this, QRect(725, 553, 199, 58));
+  sBitBtn1->setDefault(true);
+
+  CheckListBox1 = new QListWidget(this);
+  CheckListBox1->setObjectName("CheckListBox1");
+  for (const QString& name : imaging::FaceFinder::ClassifierNames()) {
+    auto* item = new QListWidgetItem(name, CheckListBox1);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  CheckListBox1->hide();
+
+  connect(sBitBtn13, &QPushButton::clicked, this, &TMainForm::sBitBtn13Click);
+  connect(sBitBtn12, &QPushButton::clicked, this, &TMainForm::sBitBtn12Click);
+  connect(Baskimodu, &RadioGroup::Changed, this, &TMainForm::sBitBtn13Click);
+  connect(sBitBtn1, &QPushButton::clicked, this, &TMainForm::sBitBtn1Click);
+  connect(AdvGroupBox2, &QGroupBox::clicked, this, &TMainForm::AdvGroupBox2CheckBoxClick);
+  connect(CheckListBox1, &QListWidget::itemChanged, this, &TMainForm::CheckListBox1ClickCheck);
+  connect(ImageEnVect1, &FaceBoxView::ObjectSelected, this, &TMainForm::ImageEnVect1SelectObject);
+  connect(ImageEnVect1, &FaceBoxView::VectorialChanged, this,
+          &TMainForm::ImageEnVect1VectorialChanged);
+  connect(ImageEnVect1, &FaceBoxView::SpecialKey, this, &TMainForm::ImageEnVect1SpecialKey);
+}
+
+void TMainForm::BuildCropGroups() {
+  AdvGroupBox1 = new QGroupBox(QStringLiteral("BİYOMETRİK BASKI"), this);
+  AdvGroupBox1->setObjectName("AdvGroupBox1");
+  AdvGroupBox1->setGeometry(417, 34, 242, 266);
+  ComboBox2 = new QComboBox(AdvGroupBox1);
+  ComboBox2->setObjectName("ComboBox2");
+  ComboBox2->setEditable(true);
+  ComboBox2->setGeometry(8, 22, 226, 26);
+  ImageEnMView1 = MakeCropView("ImageEnMView1", AdvGroupBox1, QRect(17, 56, 207, 202));
+  AdvGroupBox1->setEnabled(false);
+
+  sSpinEdit1 = CopiesEdit("sSpinEdit1", this, QRect(425, 306, 80, 28));
+  Label1 = Label(QStringLiteral("Paket Baskı"), "Label1", this, QRect(425, 336, 120, 20));
+
+  AdvGroupBox2 = new QGroupBox(QStringLiteral("VESİKALIK BASKI ?"), this);
+  AdvGroupBox2->setObjectName("AdvGroupBox2");
+  AdvGroupBox2->setCheckable(true);
+  AdvGroupBox2->setChecked(false);
+  AdvGroupBox2->setGeometry(667, 34, 257, 26);
+  ComboBox3 = new QComboBox(AdvGroupBox2);
+  ComboBox3->setObjectName("ComboBox3");
+  ComboBox3->setEditable(true);
+  ComboBox3->setInsertPolicy(QComboBox::NoInsert);
+  ComboBox3->setGeometry(8, 22, 241, 26);
+  ComboBox3->hide();
+  ImageEnMView2 = MakeCropView("ImageEnMView2", AdvGroupBox2, QRect(25, 56, 207, 202));
+  ImageEnMView2->hide();
+  sSpinEdit2 = CopiesEdit("sSpinEdit2", AdvGroupBox2, QRect(8, 272, 80, 28));
+  Label2 = Label(QStringLiteral("Paket Baskı"), "Label2", AdvGroupBox2, QRect(8, 302, 120, 20));
+}
+
+void TMainForm::BuildBoxButtons() {
+  Panel7 = new QWidget(this);
+  Panel7->setObjectName("Panel7");
+  Panel7->setGeometry(417, 488, 300, 123);
+  struct Spec {
+    QPushButton*& button;
+    const char* caption;
+    const char* name;
+    QRect geometry;
+    void (TMainForm::*handler)();
+  };
+  // Moves on the left as a cross, sizes and turns on the right.
+  const Spec specs[] = {
+      {sBitBtn2, "▲", "sBitBtn2", QRect(52, 2, 44, 38), &TMainForm::sBitBtn2Click},
+      {sBitBtn3, "◀", "sBitBtn3", QRect(4, 42, 44, 38), &TMainForm::sBitBtn3Click},
+      {sBitBtn4, "▶", "sBitBtn4", QRect(100, 42, 44, 38), &TMainForm::sBitBtn4Click},
+      {sBitBtn5, "▼", "sBitBtn5", QRect(52, 82, 44, 38), &TMainForm::sBitBtn5Click},
+      {sBitBtn6, "+", "sBitBtn6", QRect(160, 2, 64, 56), &TMainForm::sBitBtn6Click},
+      {sBitBtn7, "−", "sBitBtn7", QRect(160, 62, 64, 58), &TMainForm::sBitBtn7Click},
+      {sBitBtn10, "↻", "sBitBtn10", QRect(232, 2, 64, 56), &TMainForm::sBitBtn10Click},
+      {sBitBtn11, "↺", "sBitBtn11", QRect(232, 62, 64, 58), &TMainForm::sBitBtn11Click},
+  };
+  for (const Spec& s : specs) {
+    s.button = Button(QString::fromUtf8(s.caption), s.name, Panel7, s.geometry);
+    QFont font = s.button->font();
+    font.setPointSize(16);
+    s.button->setFont(font);
+    connect(s.button, &QPushButton::clicked, this, s.handler);
+  }
+  Panel7->hide();
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void TMainForm::FormCreate() {
+  ImageEnMView1->SetSoftShadow(true);
+  ImageEnMView2->SetSoftShadow(false);
+  const FinderFactory& factory = Factory();
+  finder_ = factory ? factory() : DefaultFinder();
+  if (!finder_) {
+    platform::dialogs().showMessage(this, QStringLiteral("Dosyalardan biri eksik"));
+    return;
+  }
+  {
+    const QSignalBlocker quiet(CheckListBox1);
+    CheckListBox1->item(0)->setCheckState(Qt::Checked);
+  }
+  CheckListBox1ClickCheck();
+  finder_->SetDivisor(1);
+  finder_->SetMinNeighbours(4);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  try {
+    FormShow();
+  } catch (...) {
+    platform::ShowCurrentException(this);
+  }
+}
+
+void TMainForm::FormShow() {
+  ComboBox2->clear();
+  ComboBox2->setEditText(Form6 ? Form6->ComboBox1->currentText() : QString());
+  ComboBox3->clear();
+  // The title and the mode group come whether or not the query succeeds.
+  auto finish = [this] {
+    Baskimodu->setEnabled(HasCropModes(width_mm_, height_mm_));
+    Label3->setText(QString::number(width_mm_) + QStringLiteral(" mm x  ") +
+                    QString::number(height_mm_) +
+                    QStringLiteral(" mm  BİYOMETRİK FOTOĞRAF PANELİ  "));
+  };
+  try {
+    if (DataModule5) {
+      db::Dataset& kanal = DataModule5->ADS_kanal;
+      db::Dataset& sorgu = DataModule5->ads_sorgu;
+      const int rulo = kanal.FieldByName("rulo").AsInteger();
+      const int kesimboyu = kanal.FieldByName("kesimboyu").AsInteger();
+      sorgu.Close();
+      sorgu.SetCommandText(kPackageQuery);
+      sorgu.setParam("paketsec", int(db::ckPackage));
+      sorgu.setParam("rulox", rulo);
+      sorgu.setParam("kesimboyuy", kesimboyu);
+      sorgu.Open();
+      for (sorgu.First(); !sorgu.Eof(); sorgu.Next())
+        ComboBox3->addItem(sorgu.FieldByName("kanalismi").AsString());
+      ComboBox3->setCurrentIndex(0);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  try {
+    FormClose();
+  } catch (...) {
+    platform::ShowCurrentException(this);
+  }
+  event->accept();
+}
+
+// Sending may have moved the channel cursor to the identity photo's channel.
+void TMainForm::FormClose() {
+  if (DataModule5 && DataModule5->ADS_kanal.Active())
+    DataModule5->ADS_kanal.Locate("kanalismi", StationState.CurrentChannelName);
+}
+
+// The form sees every key first: Esc closes the panel from any control, and
+// Enter gives the default button unless a button has the focus.
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+      static_cast<QWidget*>(watched)->window() != this)
+    return false;
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (key == Qt::Key_Escape) {
+    close();
+    return true;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+    sBitBtn1->click();
+    return true;
+  }
+  return false;
+}
+
+void TMainForm::LoadPhoto(const QString& path) {
+  photo_ = imaging::Image();
+  ImageEnVect1->RemoveAllObjects();
+  ImageEnVect1->Clear();
+  photo_ = imaging::Load(path, true);
+  ImageEnVect1->SetPicture(photo_.Q());
+}
+
+// ---------------------------------------------------------------- finder
+
+void TMainForm::CheckListBox1ClickCheck() {
+  if (!finder_) return;
+  for (int i = 0; i < CheckListBox1->count(); ++i) {
+    const QListWidgetItem* item = CheckListBox1->item(i);
+    const QString name = item->text();
+    const bool checked = item->checkState() == Qt::Checked;
+    if (checked && !finder_->HasClassifier(name))
+      finder_->AddClassifier(name);
+    else if (!checked && finder_->HasClassifier(name))
+      finder_->RemoveClassifier(name);
+  }
+}
+
+void TMainForm::ClearCrops() {
+  ImageEnMView1->RemoveCrop();
+  ImageEnMView2->RemoveCrop();
+}
+
+bool TMainForm::FindFace(QRect& face) {
+  if (!finder_) {
+    platform::dialogs().showMessage(
+        this, QStringLiteral("Yüz aranamıyor: yüz bulma dosyaları eksik (%1).")
+                  .arg(imaging::FaceFinder::DefaultCascadeFolder()));
+    return false;
+  }
+  finder_->SetDivisor(kSearchDivisor);
+  ClearCrops();
+  ImageEnVect1->RemoveAllObjects();
+  if (photo_.IsNull()) {
+    platform::dialogs().showMessage(this, QStringLiteral("Yüz aranamıyor: fotoğraf yüklenmedi."));
+    return false;
+  }
+  finder_->Find(imaging::SearchImage(photo_));
+  if (finder_->FoundRectangles().empty()) {
+    platform::dialogs().showMessage(this, QStringLiteral("Fotoğrafta yüz bulunamadı."));
+    return false;
+  }
+  face = finder_->FoundRectangles().front();
+  return true;
+}
+
+void TMainForm::ShowDetection(const Detection& detection) {
+  margins_ = detection.margins;
+  TStationState& s = StationState;
+  s.ExtraX = margins_.extraX;
+  s.ExtraY = margins_.extraY;
+  s.BioTopMargin = margins_.bioTop;
+  s.BioBottomMargin = margins_.bioBottom;
+  s.BioSideMargin = margins_.bioSide;
+  s.IdTopMargin = margins_.idTop;
+  s.IdBottomMargin = margins_.idBottom;
+  s.IdSideMargin = margins_.idSide;
+  s.StandardShift = margins_.standardShift;
+  ImageEnVect1->AddBox(detection.box);
+  CutCrops(detection.crops);
+}
+
+void TMainForm::CutCrops(const Crops& crops) {
+  ImageEnMView1->SetCrop(imaging::Crop(photo_, crops.biometric));
+  ImageEnMView2->SetCrop(imaging::Crop(photo_, crops.identity));
+}
+
+void TMainForm::sBitBtn13Click() {
+  QRect face;
+  if (!FindFace(face)) return;
+  ShowDetection(Detect(face, width_mm_, height_mm_, CropMode(Baskimodu->ItemIndex())));
+}
+
+void TMainForm::sBitBtn12Click() {
+  QRect face;
+  if (!FindFace(face)) return;
+  ShowDetection(DetectFemale(face, margins_));
+}
+
+// ---------------------------------------------------------------- the box
+
+void TMainForm::ImageEnVect1SelectObject() { Panel7->show(); }
+
+void TMainForm::ImageEnVect1VectorialChanged() { UpdateCrops(); }
+
+void TMainForm::UpdateCrops() {
+  if (ImageEnVect1->SelObjectsCount() != 1) return;
+  CutCrops(Recut(ImageEnVect1->Box(), margins_));
+}
+
+void TMainForm::ChangeSelectedBox(const std::function<QRect(const QRect&)>& change) {
+  if (ImageEnVect1->SelObjectsCount() == 0) return;
+  ImageEnVect1->SetBox(change(ImageEnVect1->Box()));
+  UpdateCrops();
+}
+
+void TMainForm::ImageEnVect1SpecialKey(int key) {
+  int dx = 0, dy = 0;
+  switch (key) {
+    case Qt::Key_Left:
+      dx = -kKeyStep;
+      break;
+    case Qt::Key_Up:
+      dy = -kKeyStep;
+      break;
+    case Qt::Key_Right:
+      dx = kKeyStep;
+      break;
+    case Qt::Key_Down:
+      dy = kKeyStep;
+      break;
+    default:
+      break;
+  }
+  ChangeSelectedBox([dx, dy](const QRect& box) { return MoveBox(box, dx, dy); });
+}
+
+void TMainForm::sBitBtn2Click() {
+  ChangeSelectedBox([](const QRect& box) { return MoveBox(box, 0, -kMoveStep); });
+}
+void TMainForm::sBitBtn5Click() {
+  ChangeSelectedBox([](const QRect& box) { return MoveBox(box, 0, kMoveStep); });
+}
+void TMainForm::sBitBtn3Click() {
+  ChangeSelectedBox([](const QRect& box) { return MoveBox(box, -kMoveStep, 0); });
+}
+void TMainForm::sBitBtn4Click() {
+  ChangeSelectedBox([](const QRect& box) { return MoveBox(box, kMoveStep, 0); });
+}
+void TMainForm::sBitBtn6Click() { ChangeSelectedBox(GrowBox); }
+void TMainForm::sBitBtn7Click() { ChangeSelectedBox(ShrinkBox); }
+
+// The box and the crops stay; they follow at the next detection or change.
+void TMainForm::TurnPhoto(int angle) {
+  if (photo_.IsNull()) return;
+  imaging::Rotate(photo_, angle);
+  ImageEnVect1->SetPicture(photo_.Q());
+}
+
+void TMainForm::sBitBtn10Click() { TurnPhoto(-90); }
+void TMainForm::sBitBtn11Click() { TurnPhoto(90); }
+
+// ---------------------------------------------------------------- identity photo
+
+void TMainForm::AdvGroupBox2CheckBoxClick() {
+  const bool on = AdvGroupBox2->isChecked();
+  ImageEnMView2->setVisible(on);
+  ComboBox3->setVisible(on);
+  AdvGroupBox2->resize(AdvGroupBox2->width(), on ? 395 : 25);
+  Panel1->resize(on ? 484 : 242, Panel1->height());
+}
+
+// ---------------------------------------------------------------- sending
+
+void TMainForm::sBitBtn1Click() {
+  try {
+    Send();
+  } catch (...) {
+    close();
+    platform::ShowCurrentException(Form6);
+    return;
+  }
+  close();
+}
+
+namespace {
+
+// What a row copies from its channel, read when the send is planned.
+struct ChannelValues {
+  QString printerid;
+  bool levels = false;  // aciklama: automatic levels
+  bool biometrik = false;
+  int sharp = 0, hue = 0, sat = 0;
+  TChannelLayout layout;
+};
+
+ChannelValues ReadChannel(db::Dataset& kanal) {
+  auto value = [&kanal](const char* column) { return kanal.FieldByName(column).AsInteger(); };
+  ChannelValues c;
+  c.printerid = kanal.FieldByName("printerid").AsString();
+  c.levels = platform::StrToBool(kanal.FieldByName("aciklama").AsString());
+  c.biometrik = kanal.FieldByName("biometrik").AsBoolean();
+  c.sharp = value("sharp");
+  c.hue = value("hue");
+  c.sat = value("sat");
+  TChannelLayout& l = c.layout;
+  l.rulo = value("rulo");
+  l.kesimboyu = value("kesimboyu");
+  l.baskieni = value("baskieni");
+  l.baskiboyu = value("baskiboyu");
+  l.stepX = value("stepX");
+  l.stepY = value("stepY");
+  l.boslukX = value("boslukX");
+  l.boslukY = value("boslukY");
+  l.solbosluk = value("solbosluk");
+  l.ustbosluk = value("ustbosluk");
+  l.pwidth = value("pwidth");
+  l.pheight = value("pheight");
+  return c;
+}
+
+void WriteLayout(db::Dataset& queue, const TChannelLayout& l) {
+  auto set = [&queue](const char* column, int v) { queue.FieldByName(column).SetAsInteger(v); };
+  set("rulo", l.rulo);
+  set("baskieni", l.baskieni);
+  set("baskiboyu", l.baskiboyu);
+  set("kesimboyu", l.kesimboyu);
+  set("stepX", l.stepX);
+  set("stepY", l.stepY);
+  set("boslukX", l.boslukX);
+  set("boslukY", l.boslukY);
+  set("solbosluk", l.solbosluk);
+  set("ustbosluk", l.ustbosluk);
+  set("pwidth", l.pwidth);
+  set("pheight", l.pheight);
+}
+
+// One row of a send: its crop, its channel and copies, its number and file.
+struct OutRow {
+  const CropView* crop = nullptr;
+  QString channelName;
+  int copies = 0;
+  ChannelValues channel;
+  int jobNumber = 0;
+  QString file;
+};
+
+OutRow Planned(const CropView* crop, const QString& channelName, int copies) {
+  OutRow row;
+  row.crop = crop;
+  row.channelName = channelName;
+  row.copies = copies;
+  return row;
+}
+
+// The five captions of the colour and tone strip.
+struct StripCaptions {
+  QString cyan = QStringLiteral("0");
+  QString magenta = QStringLiteral("0");
+  QString yellow = QStringLiteral("0");
+  QString contrast = QStringLiteral("0");
+  QString gamma = QStringLiteral("1");
+};
+
+void WriteRow(db::Dataset& queue, const OutRow& row, const QString& marker,
+              const StripCaptions& strip) {
+  auto text = [&queue](const char* column, const QString& v) {
+    queue.FieldByName(column).SetAsString(v);
+  };
+  auto number = [&queue](const char* column, int v) { queue.FieldByName(column).SetAsInteger(v); };
+  const TChannelLayout& l = row.channel.layout;
+  text("yol", row.file);
+  text("printer", row.channel.printerid);
+  text("scrollX", QStringLiteral("0"));
+  text("scrollY", QStringLiteral("0"));
+  text("zoom", QStringLiteral("1"));
+  text("printersagsol", QStringLiteral("0"));
+  text("printeraltust", QStringLiteral("0"));
+  // The panel's size is the print's, in millimetres, the longer side first.
+  text("panelw", QString::number(std::max(l.baskieni, l.baskiboyu)));
+  text("panelh", QString::number(std::min(l.baskieni, l.baskiboyu)));
+  number("baskiadet", row.copies);
+  number("renkR", platform::StrToInt(strip.cyan));
+  number("renkG", platform::StrToInt(strip.magenta));
+  number("renkB", platform::StrToInt(strip.yellow));
+  text("renkK", strip.contrast);
+  text("renkL", strip.gamma);
+  number("sharp", row.channel.sharp);
+  number("hue", row.channel.hue);
+  number("sat", row.channel.sat);
+  queue.FieldByName("durum").SetAsBoolean(row.channel.levels);
+  WriteLayout(queue, l);
+  number("paket", int(StationState.Kind));
+  text("kanalismi", row.channelName);
+  number("baskinorandom", row.jobNumber);
+  text("yataykesik", marker);
+  queue.FieldByName("biometrik").SetAsBoolean(row.channel.biometrik);
+  number("orjw", row.crop->AsCut().Width());
+  number("orjh", row.crop->AsCut().Height());
+}
+
+}  // namespace
+
+// Every row goes out with its photograph: the crops, the channels and the
+// TEMP folder are checked and every crop file is written before the first
+// row is posted, and the markers follow the rows that really go.
+void TMainForm::Send() {
+  platform::Dialogs& dialogs = platform::dialogs();
+  std::vector<OutRow> rows;
+  const int bioCopies = Copies(sSpinEdit1);
+  if (bioCopies > 0) rows.push_back(Planned(ImageEnMView1, ComboBox2->currentText(), bioCopies));
+  if (AdvGroupBox2->isChecked()) {
+    const int idCopies = Copies(sSpinEdit2);
+    if (idCopies > 0) rows.push_back(Planned(ImageEnMView2, ComboBox3->currentText(), idCopies));
+  }
+  if (rows.empty()) return;
+  if (ImageEnVect1->ObjectsCount() != 1 || !ImageEnMView1->HasCrop() || !ImageEnMView2->HasCrop()) {
+    dialogs.showMessage(this, QStringLiteral("Baskıya gönderilecek kesim yok: önce yüzü "
+                                             "algılatınız. Hiçbir baskı gönderilmedi."));
+    return;
+  }
+
+  db::Dataset& kanal = DataModule5->ADS_kanal;
+  std::vector<OutRow> known;
+  for (OutRow& row : rows) {
+    if (!kanal.Locate("kanalismi", row.channelName)) {
+      dialogs.showMessage(this, QStringLiteral("\"%1\" adında bir kanal yok; bu baskı "
+                                               "gönderilmedi.")
+                                    .arg(row.channelName));
+      continue;
+    }
+    row.channel = ReadChannel(kanal);
+    known.push_back(row);
+  }
+
+  // Relative to the current directory, which is the program folder.
+  const QString temp = QDir::current().absoluteFilePath(QStringLiteral("TEMP"));
+  if (!QDir().mkpath(temp)) {
+    dialogs.showMessage(this, QStringLiteral("Klasör Oluşturulamadı ") + QStringLiteral("\n") +
+                                  QDir::toNativeSeparators(temp) +
+                                  QStringLiteral("\nHiçbir baskı gönderilmedi."));
+    return;
+  }
+  std::vector<OutRow> written;
+  for (OutRow& row : known) {
+    row.jobNumber = DrawCropJobNumber(temp);
+    row.file = CropFile(temp, row.jobNumber);
+    try {
+      imaging::Save(row.crop->AsCut(), row.file);
+    } catch (const imaging::ImageError& e) {
+      dialogs.showMessage(this, QStringLiteral("Fotoğraf yazılamadı; bu baskı gönderilmedi.\n") +
+                                    QString::fromUtf8(e.what()));
+      continue;
+    }
+    StationState.JobNumber = row.jobNumber;
+    written.push_back(row);
+  }
+
+  db::Dataset& queue = DataModule5->ADS_Baskilistesi;
+  const QStringList markers = SendMarkers(int(written.size()));
+  const StripCaptions strip;
+  for (size_t i = 0; i < written.size(); ++i) {
+    try {
+      if (!queue.Active()) queue.Open();
+      queue.Append();
+      WriteRow(queue, written[i], markers[int(i)], strip);
+      queue.Post();
+    } catch (...) {
+      // The rows not posted leave no photograph behind.
+      if (queue.State() == db::DatasetState::Insert) queue.Cancel();
+      for (size_t j = i; j < written.size(); ++j) QFile::remove(written[j].file);
+      throw;
+    }
+  }
+  queue.Close();
+  queue.Open();
+}
