@@ -14,8 +14,6 @@
 #include <QRegularExpression>
 #include <QThread>
 
-#include "platform/printer/devmode.h"
-#include "printsetup/printerconfig.h"
 #include "serverfixture.h"
 #include "tests/support/serverrun.h"
 
@@ -25,6 +23,7 @@ namespace {
 using testsupport::PdfInfo;
 using testsupport::QueueOf;
 using testsupport::ReadPdfInfo;
+using testsupport::WriteChannelSetup;
 
 QString env(const char* name) { return qEnvironmentVariable(name); }
 
@@ -34,21 +33,6 @@ QString UniqueChannel(const char* tag) {
       .arg(tag)
       .arg(QCoreApplication::applicationPid())
       .arg(QRandomGenerator::global()->bounded(100000));
-}
-
-// A channel setup file as the channel editor saves it: the printer's names
-// and its device mode with the given paper (tenths of a millimetre).
-void WriteChannelSetup(const QString& file, const QString& printer, int width, int length) {
-  QByteArray block = platform::MakeDefaultDevMode(printer, width, length, QString());
-  platform::DEVMODEW dm = platform::ReadDevMode(block.constData(), block.size());
-  platform::SetDevModePaper(dm, width, length, QString());
-  dm.dmOrientation = platform::DMORIENT_PORTRAIT;
-  dm.dmFields |= platform::DM_ORIENTATION;
-  platform::WriteDevMode(dm, block.data(), block.size());
-  printsetup::TPrinterConfig record = printsetup::EmptyPrinterConfig();
-  printsetup::SetRecordName(record.PrinterName, printer);
-  record.SizeOfDeviceMode = block.size();
-  printsetup::WriteSetupFile(file, record, block.constData(), block.size());
 }
 
 // One page of a PDF at 300 dots per inch.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -33,6 +36,7 @@
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 #include "tests/imaging/testimages.h"
+#include "tests/support/serverrun.h"
 
 using namespace stationtest;
 using station::CropMargins;
@@ -288,6 +292,287 @@ TEST_F(BiometricPanel, FiftyBySixtyModesAndTheBoxByButtonsKeysAndMouse) {
   EXPECT_EQ(Box(p), Corners(100, 79, 300, 300));
   EXPECT_EQ(p->ImageEnMView1->AsCut(), imaging::Crop(photo, Corners(80, 36, 320, 342)));
   EXPECT_EQ(p->ImageEnMView2->AsCut(), imaging::Crop(photo, Corners(-9, 21, 409, 542)));
+}
+
+TEST_F(BiometricPanel, NoFaceLeavesNoBoxAndNoCropsAndMissingCascadesRefuseTheSearch) {
+  FakeFinder(QRect(100, 100, 200, 200));
+  TMainForm* p = Open({BioChannel("Bio - 35x45", 35, 45)});
+  Click(p, "sBitBtn13");
+  ASSERT_EQ(p->ImageEnVect1->ObjectsCount(), 1);
+  FakeFinder(QRect());
+  p = Press();
+  Click(p, "sBitBtn13");
+  EXPECT_EQ(dialogs.messages.back(), "Fotoğrafta yüz bulunamadı.");
+  EXPECT_EQ(p->ImageEnVect1->ObjectsCount(), 0);
+  EXPECT_FALSE(p->ImageEnMView1->HasCrop());
+  EXPECT_FALSE(p->ImageEnMView2->HasCrop());
+
+  TMainForm::SetFinderFactory([] { return nullptr; });
+  dialogs.messages.clear();
+  p = Press();
+  EXPECT_EQ(dialogs.messages, QStringList{"Dosyalardan biri eksik"});
+  EXPECT_TRUE(p->isVisible());
+  EXPECT_EQ(p->Finder(), nullptr);
+  Click(p, "sBitBtn12");
+  ASSERT_EQ(dialogs.messages.size(), 2);
+  EXPECT_TRUE(dialogs.messages[1].startsWith("Yüz aranamıyor: yüz bulma dosyaları eksik"));
+  EXPECT_EQ(p->ImageEnVect1->ObjectsCount(), 0);
+}
+
+TEST_F(BiometricPanel, EscapeClosesThePanelFromAnyControl) {
+  FakeFinder(QRect(100, 100, 200, 200));
+  TMainForm* p = Open({BioChannel("Bio - 35x45", 35, 45)});
+  for (const char* name : {"sSpinEdit1", "ComboBox3", "ImageEnVect1"}) {
+    SCOPED_TRACE(name);
+    QPointer<TMainForm> panel = p;
+    QWidget* control = p->findChild<QWidget*>(name);
+    ASSERT_NE(control, nullptr);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(control, &esc);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+    p = Press();
+  }
+}
+
+// Sending: the rows of a send, their markers, numbers and crop files.
+class BiometricSending : public BiometricPanel {
+ protected:
+  // A panel on the 35 x 45 channel after a detection; the station is started
+  // once, later panels come from further presses on an emptied queue.
+  TMainForm* Detected() {
+    FakeFinder(QRect(100, 100, 200, 200));
+    TMainForm* p = nullptr;
+    if (!main) {
+      p = Open({BioChannel("Bio - 35x45", 35, 45), [] {
+                  Row id = Channel("Paket A", 1);
+                  id["sharp"] = 7;
+                  id["aciklama"] = "0";
+                  return id;
+                }()});
+    } else {
+      db::ExecSql(DataModule5->Baglan_data, "delete from baskilistesi");
+      QDir(File("TEMP")).removeRecursively();
+      p = Press();
+    }
+    Click(p, "sBitBtn13");
+    return p;
+  }
+  void Send(TMainForm* p) {
+    QPointer<TMainForm> panel = p;
+    Click(p, "sBitBtn1");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull()) << "the panel closes in every case";
+  }
+};
+
+TEST_F(BiometricSending, BothRowsWithTheirOwnNumbersMarkersAndCrops) {
+  TMainForm* p = Detected();
+  p->AdvGroupBox2->setChecked(true);
+  p->AdvGroupBox2CheckBoxClick();
+  p->ComboBox3->setCurrentIndex(1);               // "Paket A"
+  std::vector<int> numbers{41234, 41234, 52345};  // a repeated draw is drawn again
+  db::SetJobNumberSource([&numbers] {
+    const int n = numbers.front();
+    numbers.erase(numbers.begin());
+    return n;
+  });
+  Send(p);
+  db::SetJobNumberSource({});
+
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 2u);
+  const printjob::TPrintJob& bio = jobs[0];
+  const printjob::TPrintJob& id = jobs[1];
+  EXPECT_EQ(bio.baskinorandom, 41234);
+  EXPECT_EQ(id.baskinorandom, 52345);
+  EXPECT_EQ(StationState.JobNumber, 52345);
+  EXPECT_EQ(bio.yataykesik, "basla");
+  EXPECT_EQ(id.yataykesik, "bitis");
+  EXPECT_EQ(QDir::cleanPath(bio.yol), File("TEMP/41234.jpg"));
+  EXPECT_EQ(QDir::cleanPath(id.yol), File("TEMP/52345.jpg"));
+  EXPECT_EQ(TempFiles(), (QStringList{"41234.jpg", "52345.jpg"}));
+  EXPECT_EQ(imaging::ReadParams(bio.yol).width, 251);
+  EXPECT_EQ(imaging::ReadParams(bio.yol).height, 317);
+  EXPECT_EQ(imaging::ReadParams(id.yol).width, 419);
+  EXPECT_EQ(imaging::ReadParams(id.yol).height, 558);
+
+  EXPECT_EQ(bio.kanalismi, "Bio - 35x45");
+  EXPECT_EQ(id.kanalismi, "Paket A");
+  EXPECT_EQ(bio.panelw, "45");
+  EXPECT_EQ(bio.panelh, "35");
+  EXPECT_EQ(id.panelw, "150");
+  EXPECT_EQ(id.panelh, "100");
+  EXPECT_EQ(bio.layout.baskieni, 35);
+  EXPECT_EQ(bio.layout.pheight, 450);
+  EXPECT_EQ(id.layout.baskiboyu, 150);
+  EXPECT_EQ(bio.orjw, 251);
+  EXPECT_EQ(bio.orjh, 317);
+  EXPECT_EQ(id.orjw, 419);
+  EXPECT_EQ(id.orjh, 558);
+  EXPECT_TRUE(bio.biometrik);
+  EXPECT_FALSE(id.biometrik);
+  EXPECT_TRUE(bio.durum);
+  EXPECT_FALSE(id.durum);
+  EXPECT_EQ(id.sharp, 7);
+  EXPECT_EQ(bio.paket, 1);
+  EXPECT_EQ(id.paket, 1);
+  for (const printjob::TPrintJob& j : jobs) {
+    EXPECT_EQ(j.baskiadet, 1);
+    EXPECT_EQ(j.printer, "0");
+    EXPECT_EQ(j.scrollX, "0");
+    EXPECT_EQ(j.scrollY, "0");
+    EXPECT_EQ(j.zoom, "1");
+    EXPECT_EQ(j.printersagsol, "0");
+    EXPECT_EQ(j.printeraltust, "0");
+    EXPECT_EQ(j.renkR, 0);
+    EXPECT_EQ(j.renkK, "0");
+    EXPECT_EQ(j.renkL, "1");
+    EXPECT_EQ(j.layout.rulo, 152);
+    EXPECT_EQ(j.layout.stepX, 2);
+  }
+  // The channel cursor is back on the current channel.
+  EXPECT_EQ(CurrentKanalName(*DataModule5), "Bio - 35x45");
+}
+
+TEST_F(BiometricSending, CopyCountsDecideTheRowsAndTheirMarkers) {
+  struct Case {
+    int bio;
+    bool group;
+    int id;
+    QStringList markers;
+    std::vector<int> copies;
+  };
+  for (const Case& c :
+       {Case{0, true, 2, {"basla-bitir"}, {2}}, Case{3, false, 5, {"basla-bitir"}, {3}},
+        Case{0, false, 1, {}, {}}, Case{0, true, 0, {}, {}}}) {
+    SCOPED_TRACE(testing::Message() << c.bio << " " << c.group << " " << c.id);
+    TMainForm* p = Detected();
+    p->sSpinEdit1->setValue(c.bio);
+    p->AdvGroupBox2->setChecked(c.group);
+    p->AdvGroupBox2CheckBoxClick();
+    p->sSpinEdit2->setValue(c.id);
+    Send(p);
+    const auto jobs = Queue();
+    ASSERT_EQ(jobs.size(), c.markers.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+      EXPECT_EQ(jobs[i].yataykesik, c.markers[int(i)]);
+      EXPECT_EQ(jobs[i].baskiadet, c.copies[i]);
+      EXPECT_TRUE(QFile::exists(jobs[i].yol));
+    }
+    EXPECT_EQ(TempFiles().size(), jobs.size());
+  }
+}
+
+TEST_F(BiometricSending, NoRowWithoutItsPhotograph) {
+  // No detection yet.
+  FakeFinder(QRect(100, 100, 200, 200));
+  Send(Open({BioChannel("Bio - 35x45", 35, 45)}));
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(dialogs.messages.back().startsWith("Baskıya gönderilecek kesim yok"));
+
+  // A face search that found nothing removed the box and the crops.
+  TMainForm* p = Press();
+  Click(p, "sBitBtn13");
+  FakeFinder(QRect());
+  p = Press();
+  Click(p, "sBitBtn13");
+  Send(p);
+  EXPECT_TRUE(Queue().empty());
+
+  // A TEMP folder that cannot be made.
+  QFile blocker(File("TEMP"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  FakeFinder(QRect(100, 100, 200, 200));
+  p = Press();
+  Click(p, "sBitBtn13");
+  Send(p);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(dialogs.messages.back().startsWith("Klasör Oluşturulamadı \n"));
+}
+
+TEST_F(BiometricSending, AnIdentityChannelThatNamesNoChannelSendsTheBiometricRowAlone) {
+  TMainForm* p = Detected();
+  p->AdvGroupBox2->setChecked(true);
+  p->AdvGroupBox2CheckBoxClick();
+  p->ComboBox3->setEditText("Paket Yok");
+  Send(p);
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].kanalismi, "Bio - 35x45");
+  EXPECT_EQ(jobs[0].yataykesik, "basla-bitir");
+  EXPECT_EQ(TempFiles().size(), 1);
+  EXPECT_TRUE(dialogs.messages.back().contains("\"Paket Yok\""));
+}
+
+TEST_F(BiometricSending, TheRealPortraitsFaceIsFoundBoxedCutAndSent) {
+  photo = imaging::Load(imaging::test::DataFile("portrait-astronaut.png"));
+  ASSERT_TRUE(imaging::FaceFinder::Available());
+  TMainForm* p = Open({BioChannel("Bio - 50x60", 50, 60)});
+  ASSERT_NE(p->Finder(), nullptr);
+  Click(p, "sBitBtn13");
+  ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+  ASSERT_EQ(p->ImageEnVect1->ObjectsCount(), 1);
+  // The box lies around the astronaut's face, in the upper middle.
+  const QRect box = Box(p);
+  EXPECT_TRUE(QRect(120, 20, 300, 320).contains(box)) << box.x() << "," << box.y();
+  EXPECT_TRUE(box.contains(QPoint(225, 125)));
+  // Its crops follow the rules of the found rectangle.
+  const QRect face = p->Finder()->FoundRectangles().front();
+  const station::Detection d = station::Detect(face, 50, 60, station::CropMode::kStandard);
+  EXPECT_EQ(box, d.box);
+  p->AdvGroupBox2->setChecked(true);
+  p->AdvGroupBox2CheckBoxClick();
+  Send(p);
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(TempFiles().size(), 2);
+  const QRect crops[] = {d.crops.biometric, d.crops.identity};
+  for (int i = 0; i < 2; ++i) {
+    const imaging::ImageParams file = imaging::ReadParams(jobs[i].yol);
+    EXPECT_EQ(QSize(file.width, file.height), crops[i].size()) << i;
+    EXPECT_EQ(QSize(jobs[i].orjw, jobs[i].orjh), crops[i].size()) << i;
+  }
+}
+
+TEST_F(BiometricSending, ASentPairIsPrintedByTheServerWhichEmptiesTemp) {
+  if (!testsupport::HasPrintEnvironment())
+    GTEST_SKIP() << "needs RAVELT_PDF_DIR and RAVELT_PROGRAM_FOLDER";
+  const QString name = QString("BioE2E%1x%2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(QRandomGenerator::global()->bounded(100000));
+  photo = imaging::Load(imaging::test::DataFile("portrait-astronaut.png"));
+  Row bio = BioChannel(name, 35, 45);
+  bio["rulo"] = 102;
+  bio["kesimboyu"] = 152;
+  TMainForm* p = Open({bio});
+  QDir(folder.path()).mkpath("KNL");
+  // The roll as the printer feeds it: 152 mm along, 102 mm across.
+  testsupport::WriteChannelSetup(File("KNL/" + name + ".cfg"), "RaveltPDF", 1520, 1020);
+  imaging::Save(imaging::Image(100, 80), File("img/pk2.jpg"));
+  Click(p, "sBitBtn13");
+  ASSERT_EQ(p->ImageEnVect1->ObjectsCount(), 1);
+  // The identity photo on the biometric channel itself: both rows in one run.
+  p->AdvGroupBox2->setChecked(true);
+  p->AdvGroupBox2CheckBoxClick();
+  ASSERT_EQ(p->ComboBox3->currentText(), name);
+  Send(p);
+  ASSERT_EQ(Queue().size(), 2u);
+  ASSERT_EQ(TempFiles().size(), 2);
+
+  testsupport::ServerProcess server(folder.path());
+  ASSERT_TRUE(server.Start());
+  const QStringList pdfs = testsupport::WaitForPdfs(name, 1);
+  ASSERT_EQ(pdfs.size(), 1) << server.Errors().toStdString();
+  const testsupport::PdfInfo info = testsupport::ReadPdfInfo(pdfs[0]);
+  EXPECT_EQ(info.pages, 2);
+  EXPECT_NEAR(std::min(info.points.width(), info.points.height()), testsupport::Points(102), 1.5);
+  QElapsedTimer t;
+  t.start();
+  while ((!Queue().empty() || !TempFiles().isEmpty()) && t.elapsed() < 30000) QThread::msleep(200);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(",").toStdString();
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <QThread>
 #include <memory>
 
+#include "platform/printer/devmode.h"
+#include "printsetup/printerconfig.h"
+
 namespace testsupport {
 
 struct PdfInfo {
@@ -67,6 +70,21 @@ inline QString QueueOf(const QString& pdf) {
       if (line.startsWith(queue + "-" + id + " ")) return queue;
   }
   return {};
+}
+
+// A channel setup file as the channel editor saves it: the printer's names
+// and its device mode with the given paper (tenths of a millimetre).
+inline void WriteChannelSetup(const QString& file, const QString& printer, int width, int length) {
+  QByteArray block = platform::MakeDefaultDevMode(printer, width, length, QString());
+  platform::DEVMODEW dm = platform::ReadDevMode(block.constData(), block.size());
+  platform::SetDevModePaper(dm, width, length, QString());
+  dm.dmOrientation = platform::DMORIENT_PORTRAIT;
+  dm.dmFields |= platform::DM_ORIENTATION;
+  platform::WriteDevMode(dm, block.data(), block.size());
+  printsetup::TPrinterConfig record = printsetup::EmptyPrinterConfig();
+  printsetup::SetRecordName(record.PrinterName, printer);
+  record.SizeOfDeviceMode = block.size();
+  printsetup::WriteSetupFile(file, record, block.constData(), block.size());
 }
 
 // True when the test environment has the scheduler's output folder and the
