@@ -24,6 +24,7 @@
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "printjob/queuerecord.h"
 #include "station/biometric/biometricsend.h"
 #include "station/biometric/cropview.h"
 #include "station/biometric/faceboxview.h"
@@ -537,72 +538,34 @@ void TMainForm::sBitBtn1Click() {
 
 namespace {
 
-// What a row copies from its channel, read when the send is planned.
-struct ChannelValues {
-  QString printerid;
-  bool levels = false;  // aciklama: automatic levels
-  bool biometrik = false;
-  int sharp = 0, hue = 0, sat = 0;
-  TChannelLayout layout;
-};
-
-ChannelValues ReadChannel(db::Dataset& kanal) {
-  auto value = [&kanal](const char* column) { return kanal.FieldByName(column).AsInteger(); };
-  ChannelValues c;
-  c.printerid = kanal.FieldByName("printerid").AsString();
-  c.levels = platform::StrToBool(kanal.FieldByName("aciklama").AsString());
-  c.biometrik = kanal.FieldByName("biometrik").AsBoolean();
-  c.sharp = value("sharp");
-  c.hue = value("hue");
-  c.sat = value("sat");
-  TChannelLayout& l = c.layout;
-  l.rulo = value("rulo");
-  l.kesimboyu = value("kesimboyu");
-  l.baskieni = value("baskieni");
-  l.baskiboyu = value("baskiboyu");
-  l.stepX = value("stepX");
-  l.stepY = value("stepY");
-  l.boslukX = value("boslukX");
-  l.boslukY = value("boslukY");
-  l.solbosluk = value("solbosluk");
-  l.ustbosluk = value("ustbosluk");
-  l.pwidth = value("pwidth");
-  l.pheight = value("pheight");
-  return c;
-}
-
-void WriteLayout(db::Dataset& queue, const TChannelLayout& l) {
-  auto set = [&queue](const char* column, int v) { queue.FieldByName(column).SetAsInteger(v); };
-  set("rulo", l.rulo);
-  set("baskieni", l.baskieni);
-  set("baskiboyu", l.baskiboyu);
-  set("kesimboyu", l.kesimboyu);
-  set("stepX", l.stepX);
-  set("stepY", l.stepY);
-  set("boslukX", l.boslukX);
-  set("boslukY", l.boslukY);
-  set("solbosluk", l.solbosluk);
-  set("ustbosluk", l.ustbosluk);
-  set("pwidth", l.pwidth);
-  set("pheight", l.pheight);
-}
-
-// One row of a send: its crop, its channel and copies, its number and file.
+// One row of a send: its crop and the queue record it becomes.
 struct OutRow {
   const CropView* crop = nullptr;
-  QString channelName;
-  int copies = 0;
-  ChannelValues channel;
-  int jobNumber = 0;
-  QString file;
+  printjob::TPrintJob job;
 };
 
 OutRow Planned(const CropView* crop, const QString& channelName, int copies) {
   OutRow row;
   row.crop = crop;
-  row.channelName = channelName;
-  row.copies = copies;
+  row.job.kanalismi = channelName;
+  row.job.baskiadet = copies;
   return row;
+}
+
+// The columns a row copies from its channel, the current row of kanal.
+void TakeChannel(printjob::TPrintJob& job, db::Dataset& kanal) {
+  job.layout = printjob::ReadChannelLayout(printjob::DatasetRow(kanal));
+  job.layout.index = false;  // sheets only: left unset on these rows
+  job.printer = kanal.FieldByName("printerid").AsString();
+  job.durum = platform::StrToBool(kanal.FieldByName("aciklama").AsString());
+  job.biometrik = kanal.FieldByName("biometrik").AsBoolean();
+  job.sharp = kanal.FieldByName("sharp").AsInteger();
+  job.hue = kanal.FieldByName("hue").AsInteger();
+  job.sat = kanal.FieldByName("sat").AsInteger();
+  // The panel is the print itself, in millimetres, the longer side first.
+  const int w = job.layout.baskieni, h = job.layout.baskiboyu;
+  job.panelw = QString::number(std::max(w, h));
+  job.panelh = QString::number(std::min(w, h));
 }
 
 // The five captions of the colour and tone strip.
@@ -614,41 +577,19 @@ struct StripCaptions {
   QString gamma = QStringLiteral("1");
 };
 
-void WriteRow(db::Dataset& queue, const OutRow& row, const QString& marker,
-              const StripCaptions& strip) {
-  auto text = [&queue](const char* column, const QString& v) {
-    queue.FieldByName(column).SetAsString(v);
-  };
-  auto number = [&queue](const char* column, int v) { queue.FieldByName(column).SetAsInteger(v); };
-  const TChannelLayout& l = row.channel.layout;
-  text("yol", row.file);
-  text("printer", row.channel.printerid);
-  text("scrollX", QStringLiteral("0"));
-  text("scrollY", QStringLiteral("0"));
-  text("zoom", QStringLiteral("1"));
-  text("printersagsol", QStringLiteral("0"));
-  text("printeraltust", QStringLiteral("0"));
-  // The panel's size is the print's, in millimetres, the longer side first.
-  text("panelw", QString::number(std::max(l.baskieni, l.baskiboyu)));
-  text("panelh", QString::number(std::min(l.baskieni, l.baskiboyu)));
-  number("baskiadet", row.copies);
-  number("renkR", platform::StrToInt(strip.cyan));
-  number("renkG", platform::StrToInt(strip.magenta));
-  number("renkB", platform::StrToInt(strip.yellow));
-  text("renkK", strip.contrast);
-  text("renkL", strip.gamma);
-  number("sharp", row.channel.sharp);
-  number("hue", row.channel.hue);
-  number("sat", row.channel.sat);
-  queue.FieldByName("durum").SetAsBoolean(row.channel.levels);
-  WriteLayout(queue, l);
-  number("paket", int(StationState.Kind));
-  text("kanalismi", row.channelName);
-  number("baskinorandom", row.jobNumber);
-  text("yataykesik", marker);
-  queue.FieldByName("biometrik").SetAsBoolean(row.channel.biometrik);
-  number("orjw", row.crop->AsCut().Width());
-  number("orjh", row.crop->AsCut().Height());
+// The columns every row of the panel writes alike.
+void TakePanel(printjob::TPrintJob& job, const StripCaptions& strip, const imaging::Image& crop) {
+  job.scrollX = job.scrollY = QStringLiteral("0");
+  job.zoom = QStringLiteral("1");
+  job.printersagsol = job.printeraltust = QStringLiteral("0");
+  job.renkR = platform::StrToInt(strip.cyan);
+  job.renkG = platform::StrToInt(strip.magenta);
+  job.renkB = platform::StrToInt(strip.yellow);
+  job.renkK = strip.contrast;
+  job.renkL = strip.gamma;
+  job.paket = int(StationState.Kind);
+  job.orjw = crop.Width();
+  job.orjh = crop.Height();
 }
 
 }  // namespace
@@ -672,16 +613,18 @@ void TMainForm::Send() {
     return;
   }
 
+  const StripCaptions strip;
   db::Dataset& kanal = DataModule5->ADS_kanal;
   std::vector<OutRow> known;
   for (OutRow& row : rows) {
-    if (!kanal.Locate("kanalismi", row.channelName)) {
+    if (!kanal.Locate("kanalismi", row.job.kanalismi)) {
       dialogs.showMessage(this, QStringLiteral("\"%1\" adında bir kanal yok; bu baskı "
                                                "gönderilmedi.")
-                                    .arg(row.channelName));
+                                    .arg(row.job.kanalismi));
       continue;
     }
-    row.channel = ReadChannel(kanal);
+    TakeChannel(row.job, kanal);
+    TakePanel(row.job, strip, row.crop->AsCut());
     known.push_back(row);
   }
 
@@ -695,32 +638,33 @@ void TMainForm::Send() {
   }
   std::vector<OutRow> written;
   for (OutRow& row : known) {
-    row.jobNumber = DrawCropJobNumber(temp);
-    row.file = CropFile(temp, row.jobNumber);
+    row.job.baskinorandom = DrawCropJobNumber(temp);
+    row.job.yol = CropFile(temp, row.job.baskinorandom);
     try {
-      imaging::Save(row.crop->AsCut(), row.file);
+      imaging::Save(row.crop->AsCut(), row.job.yol);
     } catch (const imaging::ImageError& e) {
       dialogs.showMessage(this, QStringLiteral("Fotoğraf yazılamadı; bu baskı gönderilmedi.\n") +
                                     QString::fromUtf8(e.what()));
       continue;
     }
-    StationState.JobNumber = row.jobNumber;
+    StationState.JobNumber = row.job.baskinorandom;
     written.push_back(row);
   }
 
   db::Dataset& queue = DataModule5->ADS_Baskilistesi;
   const QStringList markers = SendMarkers(int(written.size()));
-  const StripCaptions strip;
   for (size_t i = 0; i < written.size(); ++i) {
+    printjob::TPrintJob& job = written[i].job;
+    job.yataykesik = markers[int(i)];
     try {
       if (!queue.Active()) queue.Open();
       queue.Append();
-      WriteRow(queue, written[i], markers[int(i)], strip);
+      printjob::WritePrintJob(queue, job);
       queue.Post();
     } catch (...) {
       // The rows not posted leave no photograph behind.
       if (queue.State() == db::DatasetState::Insert) queue.Cancel();
-      for (size_t j = i; j < written.size(); ++j) QFile::remove(written[j].file);
+      for (size_t j = i; j < written.size(); ++j) QFile::remove(written[j].job.yol);
       throw;
     }
   }
