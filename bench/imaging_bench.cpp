@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "imaging/facefinder.h"
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
@@ -30,41 +31,10 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using imaging::Image;
+using namespace benchtools;
 
-constexpr int kRuns = 7;
 constexpr int kLongSide = 1794;  // a 152 mm print at 11.8 pixels per millimetre
 constexpr int kShortSide = 1204;
-
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Once(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return Millis(Clock::now() - start);
-}
-
-double TimeIt(const std::function<void()>& work, int runs = kRuns) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(Once(work));
-  return Median(times);
-}
-
-// Medians of works run in turn, so that both see the same load of the machine.
-std::vector<double> TimeInTurn(const std::vector<std::function<void()>>& works, int runs = kRuns) {
-  std::vector<std::vector<double>> times(works.size());
-  for (int i = 0; i < runs; ++i)
-    for (size_t w = 0; w < works.size(); ++w) times[w].push_back(Once(works[w]));
-  std::vector<double> medians;
-  for (auto& t : times) medians.push_back(Median(t));
-  return medians;
-}
 
 // Runs a program with its output thrown away.
 void Run(const std::vector<std::string>& args) {
@@ -115,66 +85,6 @@ long ChildPeakKb(const std::string& self, const std::string& args) {
   return kb;
 }
 
-// Smooth light with shapes, texture and sensor grain: compresses like a
-// photograph (a few bits per pixel at quality 92).
-Image MakePhoto(int w, int h) {
-  Image img(w, h);
-  std::mt19937 rng(42);
-  std::normal_distribution<double> grain(0.0, 5.0);
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  struct Blob {
-    double x, y, r, cr, cg, cb;
-  };
-  std::vector<Blob> blobs;
-  for (int i = 0; i < 40; ++i)
-    blobs.push_back({u(rng) * w, u(rng) * h, (0.03 + u(rng) * 0.15) * w, u(rng), u(rng), u(rng)});
-  for (int y = 0; y < h; ++y) {
-    uchar* p = img.Row(y);
-    for (int x = 0; x < w; ++x, p += 3) {
-      double r = 0.55 + 0.25 * std::sin(x * 0.0011) * std::cos(y * 0.0017);
-      double g = 0.45 + 0.2 * std::cos(x * 0.0007 + y * 0.0009);
-      double b = 0.5 + 0.2 * std::sin(y * 0.0013);
-      for (const Blob& bl : blobs) {
-        const double dx = x - bl.x, dy = y - bl.y;
-        if (std::abs(dx) > bl.r || std::abs(dy) > bl.r) continue;
-        const double d2 = (dx * dx + dy * dy) / (bl.r * bl.r);
-        if (d2 < 1) {
-          const double k = 0.6 * (1 - d2);
-          r += k * (bl.cr - r);
-          g += k * (bl.cg - g);
-          b += k * (bl.cb - b);
-        }
-      }
-      const double texture =
-          0.04 * std::sin(x * 0.21 + 3 * std::sin(y * 0.05)) * std::sin(y * 0.17);
-      const double n = grain(rng);
-      p[0] = static_cast<uchar>(std::clamp(255 * (r + texture) + n, 0.0, 255.0));
-      p[1] = static_cast<uchar>(std::clamp(255 * (g + texture) + n, 0.0, 255.0));
-      p[2] = static_cast<uchar>(std::clamp(255 * (b + texture) + n, 0.0, 255.0));
-    }
-  }
-  return img;
-}
-
-void SaveJpeg(const Image& img, const QString& path) {
-  QImageWriter writer(path, "jpeg");
-  writer.setQuality(92);
-  if (!writer.write(img.Q())) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    std::exit(1);
-  }
-}
-
-// A face to find: the test portrait, enlarged into the middle of the picture.
-void PasteFace(Image& img, const QString& portrait_path) {
-  if (!QFile::exists(portrait_path)) return;
-  Image face = imaging::Load(portrait_path);
-  imaging::Resample(face, img.Width() * 3 / 4, -1);
-  const int x0 = (img.Width() - face.Width()) / 2, y0 = (img.Height() - face.Height()) / 3;
-  for (int y = 0; y < face.Height() && y0 + y < img.Height(); ++y)
-    std::memcpy(img.Row(y0 + y) + x0 * 3, face.Row(y), static_cast<size_t>(face.Width()) * 3);
-}
-
 // The server's preparation of a full-size portrait photograph for a
 // 152 x 102 mm print: decode, turn to landscape, Hermite resample of the long
 // side, crop to the print, save.
@@ -189,12 +99,6 @@ void Prepare(const QString& in, const QString& out, bool shrink_on_load) {
   img = imaging::Crop(img, view.CropRect());
   img.SetDpi(300);
   imaging::Save(img, out);
-}
-
-void Report(const char* what, double ours, const char* tool, double theirs, const char* target,
-            bool met) {
-  std::printf("%-44s %8.1f ms   %-28s %8.1f ms   ratio %.2f   target %s: %s\n", what, ours, tool,
-              theirs, ours / theirs, target, met ? "met" : "NOT MET");
 }
 
 }  // namespace
