@@ -651,22 +651,29 @@ void TMainForm::Send() {
     written.push_back(row);
   }
 
+  // Both rows reach the queue together or neither does; a row that is not
+  // queued leaves no photograph behind.
   db::Dataset& queue = DataModule5->ADS_Baskilistesi;
   const QStringList markers = SendMarkers(int(written.size()));
-  for (size_t i = 0; i < written.size(); ++i) {
-    printjob::TPrintJob& job = written[i].job;
-    job.yataykesik = markers[int(i)];
-    try {
-      if (!queue.Active()) queue.Open();
+  try {
+    if (!queue.Active()) queue.Open();
+    db::Transaction send(*queue.GetConnection());
+    for (size_t i = 0; i < written.size(); ++i) {
+      printjob::TPrintJob& job = written[i].job;
+      job.yataykesik = markers[int(i)];
       queue.Append();
-      printjob::WritePrintJob(queue, job);
-      queue.Post();
-    } catch (...) {
-      // The rows not posted leave no photograph behind.
-      if (queue.State() == db::DatasetState::Insert) queue.Cancel();
-      for (size_t j = i; j < written.size(); ++j) QFile::remove(written[j].job.yol);
-      throw;
+      try {
+        printjob::WritePrintJob(queue, job);
+        queue.Post();
+      } catch (...) {
+        queue.Cancel();
+        throw;
+      }
     }
+    send.Commit();
+  } catch (...) {
+    for (const OutRow& row : written) QFile::remove(row.job.yol);
+    throw;
   }
   queue.Close();
   queue.Open();

@@ -30,6 +30,7 @@
 #include "station/mainwindow/channelinfo.h"
 #include "station/mainwindow/layoutpreview.h"
 #include "station/printerlist.h"
+#include "station/printserverlauncher.h"
 #include "station/stationstate.h"
 #include "station/widgets/pictureview.h"
 #include "station/widgets/radiogroup.h"
@@ -532,4 +533,5 @@ void TForm6::sBitBtn2Click() {
     }
     s.CurrentChannelName = k.FieldByName("kanalismi").AsString();
   }
+  EnsurePrintServerRunning();  // also when the dialog was cancelled
 }

@@ -22,10 +22,10 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/printqueue.h"
-#include "printjob/queuerecord.h"
 #include "imaging/facefinder.h"
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
+#include "printjob/queuerecord.h"
 #include "station/biometric/cropview.h"
 #include "station/biometric/faceboxview.h"
 #include "station/datamodule.h"
@@ -504,6 +504,20 @@ TEST_F(BiometricSending, AnIdentityChannelThatNamesNoChannelSendsTheBiometricRow
   EXPECT_EQ(jobs[0].yataykesik, "basla-bitir");
   EXPECT_EQ(TempFiles().size(), 1);
   EXPECT_TRUE(dialogs.messages.back().contains("\"Paket Yok\""));
+}
+
+TEST_F(BiometricSending, AQueueThatRefusesTheSecondRowKeepsNeitherRowNorFile) {
+  TMainForm* p = Detected();
+  db::ExecSql(DataModule5->Baglan_data,
+              "CREATE TRIGGER refuse BEFORE INSERT ON baskilistesi WHEN NEW.yataykesik = 'bitis' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  p->AdvGroupBox2->setChecked(true);
+  p->AdvGroupBox2CheckBoxClick();
+  Send(p);
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(TempFiles().isEmpty());
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains("refused")) << dialogs.errors[0].toStdString();
 }
 
 TEST_F(BiometricSending, TheRealPortraitsFaceIsFoundBoxedCutAndSent) {
