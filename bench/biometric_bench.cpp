@@ -1,7 +1,10 @@
-// The biometric panel on a 4000 x 6000 portrait JPEG with a face: a
-// detection from the click to both crops shown, beside the bare cascade
-// search of the same photograph (grey, reduced by the panel's divisor of
-// 10, equalised, searched) in the same run.
+// The biometric panel on a 4000 x 6000 portrait JPEG with a face, each
+// figure beside its anchor in the same run:
+//   1. a detection from the click to both crops shown, beside the bare
+//      cascade search of the same photograph (grey, reduced by the panel's
+//      divisor of 10, equalised, searched);
+//   2. a click on the colour strip with both crop views shown again, beside
+//      two plain 256-entry table passes over the two crops.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,10 +14,12 @@
 
 #include "bench/benchtools.h"
 #include "imaging/facefinder.h"
+#include "imaging/operations.h"
 #include "station/biometric/biometricpanel.h"
 #include "station/biometric/cropview.h"
 #include "station/biometric/faceboxview.h"
 #include "station/stationstate.h"
+#include "station/widgets/colourstrip.h"
 
 using namespace benchtools;
 
@@ -31,6 +36,15 @@ std::function<void()> BareSearch(const imaging::Image& photo, cv::CascadeClassif
     std::vector<cv::Rect> found;
     cascade.detectMultiScale(grey, found, 1.1, 4);
   };
+}
+
+// One pass of a plain table over every byte of a picture.
+void TablePass(imaging::Image& image, const imaging::Table& table) {
+  const int bytes = image.Width() * image.Channels();
+  for (int y = 0; y < image.Height(); ++y) {
+    uchar* row = image.Row(y);
+    for (int i = 0; i < bytes; ++i) row[i] = table[row[i]];
+  }
 }
 
 }  // namespace
@@ -78,5 +92,27 @@ int main(int argc, char** argv) {
               crop.height());
   Report("detection: click to both crops shown", times[0], "bare cascade search", times[1],
          "<= 150 ms", times[0] <= 150);
+
+  // 2. Left and right clicks on cyan in turn, so the value stays bounded.
+  StationState.ColourStep = 5;
+  imaging::Image crop1 = panel.ImageEnMView1->AsCut(), crop2 = panel.ImageEnMView2->AsCut();
+  imaging::Table table;
+  for (int v = 0; v < 256; ++v) table[v] = static_cast<uint8_t>(255 - v);
+  bool left = true;
+  auto click = [&panel, &left] {
+    panel.Strip->Panel2MouseDown(left ? Qt::LeftButton : Qt::RightButton);
+    left = !left;
+    panel.ImageEnMView1->repaint();
+    panel.ImageEnMView2->repaint();
+  };
+  auto passes = [&] {
+    TablePass(crop1, table);
+    TablePass(crop2, table);
+  };
+  const auto strip = TimeInTurn({click, passes}, 31);
+  const QSize id = crop2.Size();
+  std::printf("crops %dx%d and %dx%d\n", crop.width(), crop.height(), id.width(), id.height());
+  Report("strip click, both crop views shown", strip[0], "two plain table passes", strip[1],
+         "<= 2x", strip[0] <= 2 * strip[1]);
   return 0;
 }

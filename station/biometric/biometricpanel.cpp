@@ -31,6 +31,7 @@
 #include "station/datamodule.h"
 #include "station/mainwindow/mainwindow.h"
 #include "station/stationstate.h"
+#include "station/widgets/colourstrip.h"
 #include "station/widgets/radiogroup.h"
 #include "station/widgets/screen.h"
 #include "station/widgets/spinedit.h"
@@ -157,7 +158,6 @@ void TMainForm::BuildControls() {
   ImageEnVect1 = new FaceBoxView(this);
   ImageEnVect1->setObjectName("ImageEnVect1");
   ImageEnVect1->setGeometry(8, 107, 401, 504);
-  ImageEnVect1->SetBackground(QColor(0x30, 0x30, 0x30));
 
   BuildCropGroups();
 
@@ -175,6 +175,11 @@ void TMainForm::BuildControls() {
   QPalette grey = Panel1->palette();
   grey.setColor(QPalette::Window, QColor(87, 87, 87));
   Panel1->setPalette(grey);
+  // The strip corrects both crops, whether or not the identity photo is wanted.
+  Strip = new ColourStrip(ColourStrip::kPanelButtonWidth, Panel1);
+  Strip->move((242 - Strip->width()) / 2, (Panel1->height() - ColourStrip::kButtonHeight) / 2);
+  Strip->SetViews(
+      {{&ImageEnMView1->Thumbnail(), ImageEnMView1}, {&ImageEnMView2->Thumbnail(), ImageEnMView2}});
 
   BuildBoxButtons();
 
@@ -367,11 +372,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::LoadPhoto(const QString& path) {
-  photo_ = imaging::Image();
   ImageEnVect1->RemoveAllObjects();
-  ImageEnVect1->Clear();
+  ImageEnVect1->SetPhoto(nullptr);
+  photo_ = imaging::Image();
   photo_ = imaging::Load(path, true);
-  ImageEnVect1->SetPicture(photo_.Q());
+  ImageEnVect1->SetPhoto(&photo_);
 }
 
 // ---------------------------------------------------------------- finder
@@ -507,7 +512,7 @@ void TMainForm::sBitBtn7Click() { ChangeSelectedBox(ShrinkBox); }
 void TMainForm::TurnPhoto(int angle) {
   if (photo_.IsNull()) return;
   imaging::Rotate(photo_, angle);
-  ImageEnVect1->SetPicture(photo_.Q());
+  ImageEnVect1->SetPhoto(&photo_);
 }
 
 void TMainForm::sBitBtn10Click() { TurnPhoto(-90); }
@@ -568,15 +573,6 @@ void TakeChannel(printjob::TPrintJob& job, db::Dataset& kanal) {
   job.panelh = QString::number(std::min(w, h));
 }
 
-// The five captions of the colour and tone strip.
-struct StripCaptions {
-  QString cyan = QStringLiteral("0");
-  QString magenta = QStringLiteral("0");
-  QString yellow = QStringLiteral("0");
-  QString contrast = QStringLiteral("0");
-  QString gamma = QStringLiteral("1");
-};
-
 // The columns every row of the panel writes alike.
 void TakePanel(printjob::TPrintJob& job, const StripCaptions& strip, const imaging::Image& crop) {
   job.scrollX = job.scrollY = QStringLiteral("0");
@@ -613,7 +609,7 @@ void TMainForm::Send() {
     return;
   }
 
-  const StripCaptions strip;
+  const StripCaptions& strip = Strip->Captions();
   db::Dataset& kanal = DataModule5->ADS_kanal;
   std::vector<OutRow> known;
   for (OutRow& row : rows) {

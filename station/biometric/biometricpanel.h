@@ -18,6 +18,7 @@ class FaceFinder;
 }
 
 namespace station {
+class ColourStrip;
 class CropView;
 class FaceBoxView;
 class RadioGroup;
@@ -56,7 +57,8 @@ class TMainForm : public QWidget {
   station::SpinEdit* sSpinEdit1;   // biometric copies
   QLabel* Label1;                  // "Paket Baskı" beneath sSpinEdit1
   station::RadioGroup* Baskimodu;  // crop mode for 50 x 60 mm
-  QWidget* Panel1;                 // the colour and tone strip
+  QWidget* Panel1;                 // the strip's dark band
+  station::ColourStrip* Strip;     // Panel2 .. Panel6
   QWidget* Panel7;                 // the box buttons, shown once the box is selected
   QPushButton* sBitBtn2;           // box up
   QPushButton* sBitBtn5;           // box down

@@ -1,5 +1,6 @@
 #include "station/biometric/cropview.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace station {
@@ -10,52 +11,41 @@ constexpr int kShadow = 4;  // the soft shadow's offset and spread, pixels
 
 }  // namespace
 
-CropView::CropView(QWidget* parent) : PictureView(parent) {
-  SetBackground(palette().color(QPalette::Window));
-}
+CropView::CropView(QWidget* parent) : QWidget(parent) {}
 
 void CropView::SetSoftShadow(bool on) {
   shadow_ = on;
-  Repaint();
+  update();
 }
 
 void CropView::SetCrop(imaging::Image crop) {
   cut_ = std::move(crop);
-  shown_ = imaging::Image();
-  Repaint();
+  thumbnail_.Place(cut_.IsNull()
+                       ? imaging::Image()
+                       : imaging::Image(cut_.Q().scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio,
+                                                        Qt::SmoothTransformation)));
+  update();
 }
 
 void CropView::RemoveCrop() { SetCrop(imaging::Image()); }
 
-void CropView::ShowCorrected(imaging::Image corrected) {
-  shown_ = std::move(corrected);
-  Repaint();
-}
-
-// The thumbnail, centred in the view on its background, the shadow beneath.
-void CropView::Repaint() {
-  if (!HasCrop() || width() <= 0 || height() <= 0) {
-    Clear();
-    return;
-  }
-  const QImage& crop = Shown().Q();
-  const QImage thumb =
-      crop.scaled(QSize(kThumbnail, kThumbnail), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  QImage page(size(), QImage::Format_RGB32);
-  page.fill(palette().color(QPalette::Window));
-  QPainter painter(&page);
-  QRect place(QPoint(0, 0), thumb.size());
-  place.moveCenter(page.rect().center());
+// The thumbnail centred on the view's background, the shadow beneath it.
+void CropView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.fillRect(event->rect(), palette().color(QPalette::Window));
+  const imaging::Image& thumb = thumbnail_.Picture();
+  if (thumb.IsNull()) return;
+  QRect place(QPoint(0, 0), thumb.Size());
+  place.moveCenter(rect().center());
   if (shadow_) {
     painter.setPen(Qt::NoPen);
+    painter.setRenderHint(QPainter::Antialiasing);
     for (int i = kShadow; i > 0; --i) {
       painter.setBrush(QColor(0, 0, 0, 24));
       painter.drawRoundedRect(place.translated(i, i).adjusted(-i / 2, -i / 2, i / 2, i / 2), i, i);
     }
   }
-  painter.drawImage(place, thumb);
-  painter.end();
-  SetPicture(page);
+  painter.drawImage(place, thumb.Q());
 }
 
 }  // namespace station

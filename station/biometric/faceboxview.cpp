@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kGripSize = 5;        // the grips' circles, screen pixels
 constexpr double kGripReach = 6.0;  // how near a press must be to take a grip
-constexpr int kBoxAlpha = 100;      // the box is drawn at this opacity (of 255)
+constexpr int kFillAlpha = 100;     // the box is filled at this opacity (of 255)
 constexpr int kPenWidth = 2;
 
 // Which edges a grip moves, clockwise from the top-left corner.
@@ -36,7 +36,23 @@ std::array<QPointF, 8> GripPoints(const QRectF& r) {
 
 }  // namespace
 
-FaceBoxView::FaceBoxView(QWidget* parent) : ImageView(parent) { setFocusPolicy(Qt::StrongFocus); }
+FaceBoxView::FaceBoxView(QWidget* parent) : ZoomView(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+void FaceBoxView::SetPhoto(const imaging::Image* photo) {
+  geometry_.SetImageSize(photo ? photo->Size() : QSize());
+  SetSource(photo, &geometry_);
+  geometry_.Fit();
+}
+
+void FaceBoxView::resizeEvent(QResizeEvent* event) {
+  ZoomView::resizeEvent(event);
+  geometry_.Fit();
+}
+
+QRectF FaceBoxView::BoxInClient() const {
+  return QRectF(ImageToClient(box_.topLeft()),
+                ImageToClient(QPointF(box_.right() + 1, box_.bottom() + 1)));
+}
 
 void FaceBoxView::AddBox(const QRect& box) {
   box_ = box;
@@ -66,12 +82,14 @@ void FaceBoxView::SetSelected(bool selected) {
   if (selected_) emit ObjectSelected();
 }
 
-void FaceBoxView::PaintOverlay(QPainter& painter) {
+void FaceBoxView::paintEvent(QPaintEvent* event) {
+  ZoomView::paintEvent(event);
   if (!has_box_) return;
-  const QRectF r = ImageRectToClient(box_);
+  QPainter painter(this);
+  const QRectF r = BoxInClient();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(255, 0, 0, kBoxAlpha), kPenWidth));
-  painter.setBrush(QColor(255, 255, 255, kBoxAlpha / 4));
+  painter.setPen(QPen(Qt::red, kPenWidth));
+  painter.setBrush(QColor(255, 255, 255, kFillAlpha));
   painter.drawRect(r);
   if (!selected_) return;
   painter.setPen(QPen(Qt::black, 1));
@@ -81,7 +99,7 @@ void FaceBoxView::PaintOverlay(QPainter& painter) {
 
 int FaceBoxView::GripAt(QPointF client) const {
   if (!has_box_ || !selected_) return -1;
-  const auto points = GripPoints(ImageRectToClient(box_));
+  const auto points = GripPoints(BoxInClient());
   for (int i = 0; i < 8; ++i) {
     const QPointF d = points[i] - client;
     if (std::hypot(d.x(), d.y()) <= kGripReach) return i;
@@ -109,7 +127,7 @@ void FaceBoxView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPointF p = event->position();
   grip_ = GripAt(p);
-  const bool onBox = has_box_ && ImageRectToClient(box_).contains(p);
+  const bool onBox = has_box_ && BoxInClient().contains(p);
   if (grip_ < 0 && !onBox) {
     SetSelected(false);
     return;
@@ -137,7 +155,7 @@ void FaceBoxView::keyPressEvent(QKeyEvent* event) {
   const bool modifierOnly =
       key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
   if (modifierOnly || !event->text().isEmpty() || key == Qt::Key_Escape) {
-    ImageView::keyPressEvent(event);
+    ZoomView::keyPressEvent(event);
     return;
   }
   emit SpecialKey(key);

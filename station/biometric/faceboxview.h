@@ -2,19 +2,32 @@
 
 #include <QRect>
 
-#include "station/widgets/imageview.h"
+#include "imaging/image.h"
+#include "imaging/viewgeometry.h"
+#include "station/widgets/zoomview.h"
 
 namespace station {
 
-// The biometric panel's photo view with its one object, the red face box,
-// in photograph pixels with inclusive corners. A click on the box selects it
-// (a click beside it drops the selection); dragging the selected box moves
-// it, dragging one of its eight grips resizes it. Keys other than text keys
-// are passed on as special keys, for the panel to act on.
-class FaceBoxView : public ImageView {
+// The biometric panel's photo view: the whole photograph fitted into the
+// view, and its one object, the red face box, in photograph pixels with
+// inclusive corners. A click on the box selects it (a click beside it drops
+// the selection); dragging the selected box moves it, dragging one of its
+// eight grips resizes it. Keys other than text keys are passed on as special
+// keys, for the panel to act on.
+class FaceBoxView : public ZoomView {
   Q_OBJECT
  public:
   explicit FaceBoxView(QWidget* parent = nullptr);
+
+  // The photograph (owned by the panel, null for none), fitted whole. Call
+  // again after the photograph changed.
+  void SetPhoto(const imaging::Image* photo);
+  [[nodiscard]] QPointF ImageToClient(QPointF image) const {
+    return geometry_.ImageToClient(image);
+  }
+  [[nodiscard]] QPointF ClientToImage(QPointF client) const {
+    return geometry_.ClientToImage(client);
+  }
 
   [[nodiscard]] int ObjectsCount() const { return has_box_ ? 1 : 0; }
   [[nodiscard]] int SelObjectsCount() const { return has_box_ && selected_ ? 1 : 0; }
@@ -35,7 +48,8 @@ class FaceBoxView : public ImageView {
   void SpecialKey(int key);
 
  protected:
-  void PaintOverlay(QPainter& painter) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -46,7 +60,10 @@ class FaceBoxView : public ImageView {
   // -1 for none.
   [[nodiscard]] int GripAt(QPointF client) const;
   [[nodiscard]] QRect Dragged(QPointF client) const;
+  // The box's pixels in client coordinates.
+  [[nodiscard]] QRectF BoxInClient() const;
 
+  imaging::ViewGeometry geometry_;
   QRect box_;
   bool has_box_ = false;
   bool selected_ = false;

@@ -25,18 +25,21 @@
 #include "imaging/facefinder.h"
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
+#include "platform/convert.h"
 #include "printjob/queuerecord.h"
 #include "station/biometric/cropview.h"
 #include "station/biometric/faceboxview.h"
 #include "station/datamodule.h"
 #include "station/mainwindow/mainwindow.h"
 #include "station/stationstate.h"
+#include "station/widgets/colourstrip.h"
 #include "station/widgets/radiogroup.h"
 #include "station/widgets/spinedit.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 #include "tests/imaging/testimages.h"
 #include "tests/support/serverrun.h"
+#include "tests/support/underlocale.h"
 
 using namespace stationtest;
 using station::CropMargins;
@@ -518,6 +521,67 @@ TEST_F(BiometricSending, AQueueThatRefusesTheSecondRowKeepsNeitherRowNorFile) {
   EXPECT_TRUE(TempFiles().isEmpty());
   ASSERT_EQ(dialogs.errors.size(), 1);
   EXPECT_TRUE(dialogs.errors[0].contains("refused")) << dialogs.errors[0].toStdString();
+}
+
+// The mean of one channel (0 red, 1 green, 2 blue) over a picture.
+double Mean(const imaging::Image& img, int channel) {
+  double sum = 0;
+  for (int y = 0; y < img.Height(); ++y)
+    for (int x = 0; x < img.Width(); ++x) sum += img.Row(y)[x * 3 + channel];
+  return sum / (double(img.Width()) * img.Height());
+}
+
+TEST_F(BiometricSending, TheStripCorrectsBothShownCropsAndTheFileIsTheCropAsCut) {
+  StationState.ColourStep = 5;
+  StationState.ToneStep = 1;
+  TMainForm* p = Detected();
+  const imaging::Image plain1 = p->ImageEnMView1->Thumbnail().Picture();
+  const imaging::Image plain2 = p->ImageEnMView2->Thumbnail().Picture();
+  p->Strip->Panel2MouseDown(Qt::LeftButton);  // cyan 5: red lowered by 5
+  EXPECT_EQ(p->Strip->Panel2->text(), "5");
+  for (const auto& [view, plain] :
+       {std::pair{p->ImageEnMView1, plain1}, {p->ImageEnMView2, plain2}}) {
+    EXPECT_NEAR(Mean(view->Thumbnail().Picture(), 0), Mean(plain, 0) - 5, 0.5);
+    EXPECT_EQ(view->Thumbnail().Uncorrected(), plain);
+  }
+  // A moved box cuts new crops, shown uncorrected; the captions stay and the
+  // next click corrects the new crops.
+  p->ImageEnVect1->SetSelected(true);
+  Click(p, "sBitBtn4");
+  EXPECT_FALSE(p->ImageEnMView1->Thumbnail().HasUnadjusted());
+  const imaging::Image moved = p->ImageEnMView1->Thumbnail().Picture();
+  p->Strip->Panel6MouseDown(Qt::MiddleButton);  // no step, the corrections applied
+  EXPECT_EQ(p->Strip->Panel2->text(), "5");
+  EXPECT_NEAR(Mean(p->ImageEnMView1->Thumbnail().Picture(), 0), Mean(moved, 0) - 5, 0.5);
+
+  const imaging::Image cut = p->ImageEnMView1->AsCut();
+  Send(p);
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].renkR, 5);
+  // The server applies the row's corrections once, to the crop as cut.
+  const imaging::Image file = imaging::Load(jobs[0].yol);
+  ASSERT_EQ(file.Size(), cut.Size());
+  EXPECT_NEAR(Mean(file, 0), Mean(cut, 0), 1.0);
+}
+
+// Runs only in the child process that the next test starts under a Turkish
+// locale: the gamma caption takes the decimal comma and the row carries it.
+TEST_F(BiometricSending, DISABLED_GammaCaptionWithADecimalComma) {
+  ASSERT_EQ(platform::DecimalSeparator(), QChar(',')) << "the tr_TR.UTF-8 locale is not installed";
+  StationState.ToneStep = 1;
+  TMainForm* p = Detected();
+  p->Strip->Panel5MouseDown(Qt::LeftButton);
+  EXPECT_EQ(p->Strip->Panel5->text(), "1,1");
+  Send(p);
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].renkL, "1,1");
+}
+
+TEST(BiometricLocale, GammaCaptionUnderACommaLocale) {
+  testsupport::ExpectPassUnderLocale("tr_TR.UTF-8",
+                                     "BiometricSending.*GammaCaptionWithADecimalComma");
 }
 
 TEST_F(BiometricSending, TheRealPortraitsFaceIsFoundBoxedCutAndSent) {
