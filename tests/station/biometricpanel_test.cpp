@@ -523,6 +523,33 @@ TEST_F(BiometricSending, AQueueThatRefusesTheSecondRowKeepsNeitherRowNorFile) {
   EXPECT_TRUE(dialogs.errors[0].contains("refused")) << dialogs.errors[0].toStdString();
 }
 
+TEST_F(BiometricSending, EachPanelKeepsTheSizeMarginsAndChannelItWasOpenedWith) {
+  TMainForm* small = Detected();  // 35 x 45 on "Bio - 35x45"
+  // The second panel on another biometric channel of 50 x 60.
+  db::Dataset& kanal = DataModule5->ADS_kanal;
+  kanal.Append();
+  const Row big = BioChannel("Bio - 50x60", 50, 60);
+  for (auto it = big.begin(); it != big.end(); ++it) kanal.FieldByName(it.key()).SetValue(*it);
+  kanal.Post();
+  StationState.CurrentChannelName = "Bio - 50x60";
+  main->ShowCurrentChannel();
+  TMainForm* large = Press();
+  Click(large, "sBitBtn13");
+  EXPECT_EQ(CropSize(large->ImageEnMView1), QSize(371, 417));
+
+  // The first panel's box moved: its crops keep the 35 x 45 margins, and its
+  // row the 35 x 45 channel, whatever the main window shows now.
+  small->ImageEnVect1->SetSelected(true);
+  Click(small, "sBitBtn4");
+  EXPECT_EQ(CropSize(small->ImageEnMView1), QSize(251, 317));
+  Send(small);
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].kanalismi, "Bio - 35x45");
+  EXPECT_EQ(jobs[0].layout.baskieni, 35);
+  EXPECT_EQ(jobs[0].panelw, "45");
+}
+
 // The mean of one channel (0 red, 1 green, 2 blue) over a picture.
 double Mean(const imaging::Image& img, int channel) {
   double sum = 0;
