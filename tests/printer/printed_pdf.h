@@ -16,10 +16,8 @@
 
 namespace printtest {
 
-inline QString PdfDir() {
-  const QByteArray dir = qgetenv("RAVELT_PDF_DIR");
-  return dir.isEmpty() ? QString("/var/spool/cups-pdf/ravelt") : QString::fromLocal8Bit(dir);
-}
+// Where the test queues write (set by the test entry point).
+inline QString PdfDir() { return QString::fromLocal8Bit(qgetenv("RAVELT_PDF_DIR")); }
 
 // A job title no other test run uses (cups-pdf names its files after it).
 inline QString UniqueTitle(const QString& stem) {

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstring>
 
+#include "platform/printer/cups.h"
 #include "platform/printer/spool.h"
 #include "tests/printer/printed_pdf.h"
 #include "tests/printer/printer_fixture.h"
@@ -29,6 +31,24 @@ void UsePaper(TPrinter& p, int width, int length, std::int16_t orientation) {
 }
 
 }  // namespace
+
+// The tests print on the build folder's own scheduler: exactly its two
+// queues, its default, whatever the machine has installed.
+TEST(TestScheduler, IsTheBuildFoldersOwnWithItsTwoQueues) {
+  const QString server = QString::fromUtf8(cupsServer());
+  const QString binary = qEnvironmentVariable("RAVELT_BINARY_DIR");
+  QFile recorded(binary + "/cups/server");
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly)) << "scripts/cups start has not run";
+  EXPECT_EQ(server, QString::fromLocal8Bit(recorded.readAll()).trimmed());
+  QStringList names, defaults;
+  for (const CupsDestination& d : CupsDestinations()) {
+    names << d.name;
+    if (d.isDefault) defaults << d.name;
+  }
+  EXPECT_EQ(names, QStringList({"RaveltPDF", "RaveltPDF-Roll"}));
+  EXPECT_EQ(defaults, QStringList({"RaveltPDF"}));
+  EXPECT_TRUE(PdfDir().startsWith(binary + "/cups/")) << PdfDir().toStdString();
+}
 
 using PrinterList = PrinterTest;
 

@@ -1,13 +1,36 @@
 // Test entry point: a QApplication exists for every test, so widget and
-// image code can run; windows stay off screen.
+// image code can run; windows stay off screen; printing goes to the build
+// folder's own scheduler (scripts/cups), never to the machine's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
-void DefaultEnv(const char* name, const char* value) {
-  if (qgetenv(name).isEmpty()) qputenv(name, value);
+void DefaultEnv(const char* name, const QString& value) {
+  if (qgetenv(name).isEmpty()) qputenv(name, value.toLocal8Bit());
+}
+
+// The tests' scheduler of this build folder: the socket that scripts/cups
+// start recorded, or where it would be, so that a test run without it fails
+// with "cannot be reached" instead of printing on the machine's printers.
+// The user's and the machine's printer choices (LPDEST, PRINTER,
+// ~/.cups/lpoptions, /etc/cups/client.conf) are kept away from the tests.
+void UseTheBuildsScheduler(const QString& binaryDir) {
+  const QString cups = binaryDir + "/cups";
+  QFile recorded(cups + "/server");
+  QString socket = cups + "/cupsd.sock";
+  if (recorded.open(QIODevice::ReadOnly))
+    socket = QString::fromLocal8Bit(recorded.readAll()).trimmed();
+  DefaultEnv("CUPS_SERVER", socket);
+  DefaultEnv("CUPS_SERVERROOT", cups + "/etc");
+  DefaultEnv("RAVELT_PDF_DIR", cups + "/pdf");
+  qunsetenv("LPDEST");
+  qunsetenv("PRINTER");
+  QDir().mkpath(cups + "/home");
+  qputenv("HOME", (cups + "/home").toLocal8Bit());
 }
 
 }  // namespace
@@ -17,6 +40,7 @@ int main(int argc, char** argv) {
   DefaultEnv("RAVELT_BINARY_DIR", RAVELT_DEFAULT_BINARY_DIR);
   DefaultEnv("RAVELT_PROGRAM_FOLDER", RAVELT_DEFAULT_PROGRAM_FOLDER);
   DefaultEnv("QT_QPA_PLATFORM", "offscreen");
+  UseTheBuildsScheduler(QString::fromLocal8Bit(qgetenv("RAVELT_BINARY_DIR")));
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
