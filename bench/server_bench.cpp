@@ -33,8 +33,12 @@ class CountingPrinter : public server::PrintDocument {
   void LoadSetup(const QString&) override {}
   void BeginDoc(const QString&) override { open = true; }
   void NewPage() override {}
-  void PrintPage(const imaging::Image&) override { ++pages; }
+  void PrintPage(const imaging::Image&, const platform::SpoolShares&) override { ++pages; }
+  void CompleteShares(const QList<qint32>&, const QByteArray&) override {}
   void EndDoc() override { open = false; }
+  QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>&) override {
+    return {};
+  }
 };
 
 class QuietWindow : public server::ServerWindow {

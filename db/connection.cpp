@@ -147,7 +147,8 @@ void Connection::Open() {
       // mode=rw: SQLite must not create the file, even if it vanished just now.
       database.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
                                QStringLiteral("?mode=rw"));
-      database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+      database.setConnectOptions(
+          QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
       if (!database.open()) {
         failure = QStringLiteral("Cannot open the database '%1': %2")
                       .arg(QDir::toNativeSeparators(path), SqlMessage(database.lastError()));

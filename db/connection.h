@@ -24,6 +24,10 @@
 
 namespace db {
 
+// How long a statement waits for another program's write lock before it
+// fails with "database is locked".
+inline constexpr int kBusyTimeoutMs = 5000;
+
 class Dataset;
 class Transaction;
 

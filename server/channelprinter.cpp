@@ -35,12 +35,21 @@ void ChannelPrinter::BeginDoc(const QString& title) {
 
 void ChannelPrinter::NewPage() { platform::Printer().NewPage(); }
 
-void ChannelPrinter::PrintPage(const imaging::Image& page) {
+void ChannelPrinter::PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) {
   platform::Printer().DrawImage(page.Q(), page.DpiX(), page.DpiY());
   // The job's row is deleted next: its page must survive a crash first.
-  platform::Printer().FlushPage();
+  platform::Printer().FlushPage(shares);
+}
+
+void ChannelPrinter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
+  platform::Printer().CompleteShares(shares, note);
 }
 
 void ChannelPrinter::EndDoc() { platform::Printer().EndDoc(); }
+
+QStringList ChannelPrinter::SendKeptDocuments(
+    const std::function<void(const QByteArray&)>& applyNote) {
+  return platform::SendKeptDocuments(applyNote);
+}
 
 }  // namespace server

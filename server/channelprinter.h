@@ -24,8 +24,10 @@ class ChannelPrinter : public PrintDocument {
   void LoadSetup(const QString& setupFile) override;
   void BeginDoc(const QString& title) override;
   void NewPage() override;
-  void PrintPage(const imaging::Image& page) override;
+  void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) override;
+  void CompleteShares(const QList<qint32>& shares, const QByteArray& note) override;
   void EndDoc() override;
+  QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>& applyNote) override;
 
  private:
   std::unique_ptr<printsetup::TQXPrinterSetupDialog> QXPrinterSetupDialog1;

@@ -10,6 +10,7 @@ TickAction DecideTick(const std::vector<QueuedRowKind>& rows) {
   const QueuedRowKind& head = rows.front();
   switch (head.paket) {
     case db::ckSheet:
+      if (head.resumesSheetRun) return TickAction::PrintSheet;
       if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStartEnd))
         return TickAction::PrintSheet;
       if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStart) &&

@@ -10,6 +10,10 @@ struct QueuedRowKind {
   int paket = 0;
   bool biometrik = false;
   QString yataykesik;
+  // A sheet run of this row's channel stopped before its rows were used up
+  // (a kill, a failure, a closing button): its rows start a run whatever
+  // their marker, or they would never print.
+  bool resumesSheetRun = false;
 };
 
 enum class TickAction {

@@ -6,7 +6,6 @@
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
-#include "platform/printer/printer.h"
 #include "platform/printserverendpoint.h"
 #include "platform/programfolder.h"
 #include "server/formmain.h"
@@ -36,7 +35,7 @@ int main(int argc, char** argv) {
     platform::dialogs().showError(nullptr, QString::fromUtf8(e.what()));
     return 1;
   }
-  // Documents that a crash left half-sent are printed before anything new.
-  for (const QString& failure : platform::RecoverUnfinishedDocuments()) form.ReportError(failure);
+  // What a kill left undone is finished before anything new is printed.
+  for (const QString& message : form.Server().Recover()) form.ReportError(message);
   return app.exec();
 }

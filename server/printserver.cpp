@@ -65,9 +65,37 @@ QString PrintServer::HeadText(const char* column) {
 
 // --- the poll tick -------------------------------------------------------
 
+QStringList PrintServer::Recover() {
+  QStringList messages;
+  try {
+    journal_.Load(JournalPath());
+  } catch (const std::exception& e) {
+    messages << QString::fromUtf8(e.what());
+  }
+  // The rows whose share of a left document is complete leave the queue:
+  // their pages are in it. The pages of the other rows do not print: those
+  // rows are still queued and print again whole.
+  messages << printer_.SendKeptDocuments([this](const QByteArray& note) {
+    try {
+      ApplyOrKeep(DecodeQueueChanges(note));
+    } catch (const std::exception&) {
+      // The journal cannot be written: the row may print again.
+    }
+  });
+  if (!journal_.pending.empty() && !waitSaid_) {
+    waitSaid_ = true;
+    messages << WaitMessage();
+  }
+  return messages;
+}
+
 void PrintServer::Timer1Timer() {
   if (stopRequested_) return;  // a closing button was pressed; the program ends
   try {
+    // Documents that the scheduler did not take go first, in their order.
+    // They were reported when they were kept.
+    printer_.SendKeptDocuments({});
+    if (!ApplyPendingChanges()) return;  // waits for the database
     OpenWholeQueue();
     if (HasRows() && HeadText("yataykesik") == marker(db::TCutMarker::cmTerminate)) {
       EndDocument();
@@ -89,12 +117,14 @@ void PrintServer::Timer1Timer() {
 }
 
 void PrintServer::DispatchHead() {
+  DropFinishedSheetResumes();
   std::vector<QueuedRowKind> rows;
   for (ADS_Baskilistesi.First(); !ADS_Baskilistesi.Eof(); ADS_Baskilistesi.Next()) {
     rows.push_back({ADS_Baskilistesi.FieldByName("paket").AsInteger(),
-                    ADS_Baskilistesi.FieldByName("biometrik").AsBoolean(), HeadText("yataykesik")});
+                    ADS_Baskilistesi.FieldByName("biometrik").AsBoolean(), HeadText("yataykesik"),
+                    journal_.resumedSheets.contains(HeadText("kanalismi"))});
     // The sheet rule looks behind the head; the others need the head only.
-    if (rows.front().paket != db::ckSheet) break;
+    if (rows.front().paket != db::ckSheet || rows.front().resumesSheetRun) break;
   }
   ADS_Baskilistesi.First();
   switch (DecideTick(rows)) {
@@ -146,9 +176,9 @@ void PrintServer::ReadCurrentJob() {
   ADS_Baskilistesi.First();
   const int row = FirstRowWithCopies();
   if (row > 0) ADS_Baskilistesi.MoveBy(row);
+  currentKimlik_ = ADS_Baskilistesi.FieldByName("Kimlik").AsInteger();
   ReadServerJob(printjob::DatasetRow(ADS_Baskilistesi), CurrentJob);
-  if (!sheetUse_.empty() && row >= 0)
-    CurrentJob.baskiadet -= CopiesUsedOnSheet(ADS_Baskilistesi.FieldByName("Kimlik").AsInteger());
+  if (!sheetUse_.empty() && row >= 0) CurrentJob.baskiadet -= CopiesUsedOnSheet(currentKimlik_);
 }
 
 int PrintServer::CopiesUsedOnSheet(int kimlik) const {
@@ -168,24 +198,129 @@ int PrintServer::FirstRowWithCopies() const {
   return -1;
 }
 
-// Writes the copies that the sheet used into the queue: a row's copies go
-// down by the cells it filled, and a row with none left is deleted.
-void PrintServer::WriteSheetUse() {
+// The copies that the sheet used as queue changes: a row's copies go down
+// by the cells it filled, and a row with none left goes.
+QueueChanges PrintServer::TakeSheetUse() {
   const std::map<int, int> use = std::exchange(sheetUse_, {});
+  ADS_Baskilistesi.Requery();
+  QueueChanges changes;
   for (const auto& [kimlik, used] : use) {
-    ADS_Baskilistesi.Requery();
     if (!ADS_Baskilistesi.Locate("Kimlik", kimlik)) continue;
-    const int left = ADS_Baskilistesi.FieldByName("baskiadet").AsInteger() - used;
-    if (left <= 0) {
-      ADS_Baskilistesi.Delete();
-      continue;
-    }
-    ADS_Baskilistesi.Edit();
-    ADS_Baskilistesi.FieldByName("baskiadet").SetAsInteger(left);
-    ADS_Baskilistesi.Post();
+    const int copies = ADS_Baskilistesi.FieldByName("baskiadet").AsInteger();
+    changes.push_back({kimlik, HeadText("yol"), copies, copies - used, {}});
   }
+  ADS_Baskilistesi.First();
+  return changes;
+}
+
+platform::SpoolShares PrintServer::SheetShares(int share) const {
+  platform::SpoolShares shares;
+  for (const auto& [kimlik, used] : sheetUse_) shares.push_back({share, kimlik, 0, used});
+  return shares;
+}
+
+// --- the queue changes of printed rows ----------------------------------
+
+void PrintServer::Apply(const QueueChanges& changes) {
+  ApplyQueueChanges(*ADS_Baskilistesi.GetConnection(), changes);
+  // The row before the file: a kill between the two leaves a stray file,
+  // never a queued job whose photograph is gone.
+  for (const QueueChange& c : changes)
+    if (!c.photo.isEmpty()) DeleteBiometricPhoto(c.photo);
+}
+
+// Makes the changes, or, when the database refuses them, keeps them in the
+// journal for the ticks to make: the rows count as printed all the same.
+bool PrintServer::ApplyOrKeep(const QueueChanges& changes) {
+  if (journal_.pending.empty()) {
+    try {
+      Apply(changes);
+      return true;
+    } catch (const db::Error& e) {
+      dbRefusal_ = e.Message();
+    }
+  }
+  journal_.pending.insert(journal_.pending.end(), changes.begin(), changes.end());
+  journal_.Save(JournalPath());
+  return false;
+}
+
+bool PrintServer::ApplyPendingChanges() {
+  if (journal_.pending.empty()) return true;
+  // A short wait at every tick, so the window stays live while it waits.
+  db::Connection& connection = *ADS_Baskilistesi.GetConnection();
+  const auto waitFor = [&](int ms) {
+    db::ExecSql(connection, QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+  };
+  bool applied = true;
+  try {
+    waitFor(250);
+    Apply(journal_.pending);
+  } catch (const db::Error& e) {
+    dbRefusal_ = e.Message();
+    applied = false;
+  }
+  waitFor(db::kBusyTimeoutMs);
+  if (!applied) return false;
+  journal_.pending.clear();
+  journal_.Save(JournalPath());
+  waitSaid_ = false;
+  return true;
+}
+
+QString PrintServer::WaitMessage() const {
+  return QStringLiteral(
+             "The print queue in %1 cannot be changed now (%2). The jobs already printed leave "
+             "it as soon as it can be changed; until then nothing more is printed.")
+      .arg(QDir::toNativeSeparators(ADS_Baskilistesi.GetConnection()->FilePath()), dbRefusal_);
+}
+
+// The pages of the row's share are safe: the share is complete and the row
+// leaves the queue. When the database refuses, the run stops there and the
+// server waits for it.
+void PrintServer::RowPrinted(int share, const QueueChange& change) {
+  // A row that printed no page has nothing in a document to complete.
+  if (printer_.Printing()) printer_.CompleteShares({share}, EncodeQueueChanges({change}));
+  if (!ApplyOrKeep({change})) {
+    waitSaid_ = true;
+    throw JobError(WaitMessage());
+  }
+  OpenWholeQueue();
+  window_.ProcessEvents();
+  window_.SetQueueCount(ADS_Baskilistesi.RecordCount());
+}
+
+void PrintServer::CompleteSheet(int share, const QueueChanges& changes) {
+  printer_.CompleteShares({share}, EncodeQueueChanges(changes));
+  const bool applied = ApplyOrKeep(changes);
   ADS_Baskilistesi.Requery();
   ADS_Baskilistesi.First();
+  if (!applied) {
+    waitSaid_ = true;
+    throw JobError(WaitMessage());
+  }
+}
+
+// A sheet run in progress is in the journal: a run that a kill, a failure
+// or a closing button stops leaves its channel's rows with markers that
+// start no run (a count, "bitis", "devam"); its first row starts one then.
+void PrintServer::ResumeSheetsOf(const QString& channel, bool resume) {
+  if (journal_.resumedSheets.contains(channel) == resume) return;
+  if (resume)
+    journal_.resumedSheets << channel;
+  else
+    journal_.resumedSheets.removeAll(channel);
+  journal_.Save(JournalPath());
+}
+
+void PrintServer::DropFinishedSheetResumes() {
+  if (journal_.resumedSheets.isEmpty()) return;
+  QStringList queued;
+  for (ADS_Baskilistesi.First(); !ADS_Baskilistesi.Eof(); ADS_Baskilistesi.Next())
+    queued << HeadText("kanalismi");
+  ADS_Baskilistesi.First();
+  for (const QString& channel : QStringList(journal_.resumedSheets))
+    if (!queued.contains(channel)) ResumeSheetsOf(channel, false);
 }
 
 void PrintServer::PreparePhoto() {
@@ -217,7 +352,7 @@ void PrintServer::StartPage() {
   if (pending_ == PendingStart::None) pending_ = PendingStart::Page;
 }
 
-void PrintServer::PrintPage(const imaging::Image& page) {
+void PrintServer::PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) {
   // A page is begun only when something is drawn on it: a job that fails
   // before its first page, or prints no copy, leaves no blank sheet behind.
   if (pending_ == PendingStart::Document || !printer_.Printing()) {
@@ -228,7 +363,7 @@ void PrintServer::PrintPage(const imaging::Image& page) {
   }
   pending_ = PendingStart::None;
   pendingTitle_.clear();
-  printer_.PrintPage(page);
+  printer_.PrintPage(page, shares);
 }
 
 void PrintServer::EndDocument() {
@@ -271,19 +406,11 @@ void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
   end();
 }
 
-void PrintServer::PrintCopies(const imaging::Image& page) {
+void PrintServer::PrintCopies(const imaging::Image& page, int share) {
   for (int i = 1; i <= CurrentJob.baskiadet; ++i) {
-    PrintPage(page);
+    PrintPage(page, {{share, currentKimlik_, i, 0}});
     if (i < CurrentJob.baskiadet) StartPage();
   }
-}
-
-void PrintServer::DeleteHeadAndReread() {
-  ADS_Baskilistesi.First();
-  ADS_Baskilistesi.Delete();
-  OpenWholeQueue();
-  window_.ProcessEvents();
-  window_.SetQueueCount(ADS_Baskilistesi.RecordCount());
 }
 
 // --- normal and package run ---------------------------------------------
@@ -297,10 +424,11 @@ void PrintServer::PrintNormalJobs() {
       const bool centred = ADS_Baskilistesi.FieldByName("paket").AsInteger() == db::ckNormal;
       PlaceGridCopies(page, CurrentJob, view_.image, 90, centred);
       if (!CurrentJob.cerceve.isEmpty()) PlaceFrameOverlay(page, CurrentJob);
-      PrintCopies(page);
+      const int share = nextShare_++;
+      PrintCopies(page, share);
       view_.Clear();
       // The row goes only now: its pages are safe with the printer.
-      DeleteHeadAndReread();
+      RowPrinted(share, {currentKimlik_, CurrentJob.yol, -1, 0, {}});
       if (!HasRows() || CancelFlag || Stopping()) break;
       if (ADS_Baskilistesi.FieldByName("paket").AsInteger() == db::ckSheet) break;
       if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
@@ -329,13 +457,10 @@ void PrintServer::PrintBiometricJobs() {
       // The page carries the resolution of the photograph loaded into it.
       imaging::Image page = WhitePage(CurrentJob, view_.image.DpiX());
       PlaceGridCopies(page, CurrentJob, view_.image, 90, false);
-      PrintCopies(page);
+      const int share = nextShare_++;
+      PrintCopies(page, share);
       view_.Clear();
-      const QString photo = CurrentJob.yol;
-      // The row before the file: a kill between the two leaves a stray file,
-      // never a queued job whose photograph is gone.
-      DeleteHeadAndReread();
-      DeleteBiometricPhoto(photo);
+      RowPrinted(share, {currentKimlik_, CurrentJob.yol, -1, 0, CurrentJob.yol});
       if (!HasRows() || CancelFlag || Stopping()) break;
       if (!ADS_Baskilistesi.FieldByName("biometrik").AsBoolean()) break;
       if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
@@ -364,7 +489,7 @@ bool PrintServer::PrepareSheetCell(QString& failure) {
   // The copy is used up whether or not the photograph could be prepared, so a
   // bad job cannot hold the run for ever.
   view_.Clear();
-  ++sheetUse_[ADS_Baskilistesi.FieldByName("Kimlik").AsInteger()];
+  ++sheetUse_[currentKimlik_];
   --CurrentJob.baskiadet;
   ADS_Baskilistesi.Requery();
   ADS_Baskilistesi.First();
@@ -378,14 +503,18 @@ void PrintServer::PrintSheet() {
 
 void PrintServer::PrintSheets() {
   sheetUse_.clear();
+  const QString channel = CurrentJob.kanalismi;
+  ResumeSheetsOf(channel, true);
   try {
     PrintSheetPages();
   } catch (...) {
     // A sheet that fails part-way, or that the printer refuses, has used its
     // copies up all the same, so a bad job cannot hold the queue.
-    WriteSheetUse();
+    if (!sheetUse_.empty()) ApplyOrKeep(TakeSheetUse());
     throw;
   }
+  // The channel's rows are used up, or a closing button stopped the run.
+  if (!HasRows()) ResumeSheetsOf(channel, false);
 }
 
 void PrintServer::PrintSheetPages() {
@@ -431,8 +560,9 @@ void PrintServer::PrintSheetPages() {
       }
       if (caption) window_.SetBusyCursor(false);
     }
-    PrintPage(page);
-    WriteSheetUse();  // only now that the page is safe
+    const int share = nextShare_++;
+    PrintPage(page, SheetShares(share));
+    CompleteSheet(share, TakeSheetUse());  // only now that the page is safe
     if (fatal) std::rethrow_exception(fatal);
     if (HasRows() && !Stopping()) {
       ReadCurrentJob();

@@ -8,7 +8,9 @@
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "imaging/image.h"
+#include "platform/printer/spool.h"
 #include "server/preparephoto.h"
+#include "server/queuechanges.h"
 #include "server/serverjob.h"
 
 namespace server {
@@ -28,9 +30,18 @@ class PrintDocument {
   virtual void BeginDoc(const QString& title) = 0;
   virtual void NewPage() = 0;
   // Prints the page centred at its natural size; when it returns the page is
-  // safe (handed to the spooler or flushed to the document's spool file).
-  virtual void PrintPage(const imaging::Image& page) = 0;
+  // safe (flushed to the document's spool file) with the shares of queue
+  // rows that it carries.
+  virtual void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) = 0;
+  // Records in the open document that these shares are complete, with the
+  // queue changes they call for as the note; safe on disk when it returns.
+  virtual void CompleteShares(const QList<qint32>& shares, const QByteArray& note) = 0;
   virtual void EndDoc() = 0;
+  // Sends the documents kept in the spool (left by a kill, or not taken by
+  // the scheduler), oldest first, handing each one's completion notes to
+  // applyNote when given; one message per document that waits still.
+  virtual QStringList SendKeptDocuments(
+      const std::function<void(const QByteArray&)>& applyNote) = 0;
 };
 
 // What the runs show in the server window and ask of it.
@@ -52,7 +63,14 @@ class PrintServer {
   PrintServer(db::Connection& connection, PrintDocument& printer, ServerWindow& window,
               QString programFolder);
 
-  // The poll tick: handles the head of the queue.
+  // At start, before the first tick: makes the queue changes that a killed
+  // server left undone and sends the documents it left. Returns the
+  // messages to show.
+  QStringList Recover();
+
+  // The poll tick: sends the kept documents, makes the queue changes that
+  // the database refused before (and does nothing else while it still
+  // refuses them), then handles the head of the queue.
   void Timer1Timer();
 
   // The cancel button's queue part: sets CancelFlag and deletes every row.
@@ -70,6 +88,9 @@ class PrintServer {
   // The document title of a new document: the program, the channel and the time.
   [[nodiscard]] static QString DocumentTitle(const QString& channel);
 
+  // Where the server keeps what it still owes the queue (QueueJournal).
+  [[nodiscard]] QString JournalPath() const { return Path(QStringLiteral("spool/queue.journal")); }
+
  private:
   void OpenWholeQueue();
   void DispatchHead();
@@ -84,11 +105,20 @@ class PrintServer {
   void PrintSheets();
   void PrintSheetPages();
   bool PrepareSheetCell(QString& failure);
-  void PrintCopies(const imaging::Image& page);
+  void PrintCopies(const imaging::Image& page, int share);
   void StartPage();
-  void PrintPage(const imaging::Image& page);
+  void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares);
   void EndDocument();
-  void DeleteHeadAndReread();
+  void RowPrinted(int share, const QueueChange& change);
+  void CompleteSheet(int share, const QueueChanges& changes);
+  [[nodiscard]] QueueChanges TakeSheetUse();
+  [[nodiscard]] platform::SpoolShares SheetShares(int share) const;
+  bool ApplyOrKeep(const QueueChanges& changes);
+  void Apply(const QueueChanges& changes);
+  bool ApplyPendingChanges();
+  [[nodiscard]] QString WaitMessage() const;
+  void ResumeSheetsOf(const QString& channel, bool resume);
+  void DropFinishedSheetResumes();
   void DeleteBiometricPhoto(const QString& path) const;
   [[nodiscard]] bool Stopping() const { return stopRequested_; }
   [[nodiscard]] bool HasRows() const { return FirstRowWithCopies() >= 0; }
@@ -96,7 +126,6 @@ class PrintServer {
   // built has used are taken off; -1 when there is none.
   [[nodiscard]] int FirstRowWithCopies() const;
   [[nodiscard]] int CopiesUsedOnSheet(int kimlik) const;
-  void WriteSheetUse();
   [[nodiscard]] QString HeadText(const char* column);
   [[nodiscard]] QString Path(const QString& relative) const;
 
@@ -114,6 +143,14 @@ class PrintServer {
   std::map<int, int> sheetUse_;
   bool runActive_ = false;
   bool stopRequested_ = false;
+  // The queue row (Kimlik) that ReadCurrentJob read last.
+  int currentKimlik_ = 0;
+  // Shares of the documents: unique for the program's run.
+  int nextShare_ = 1;
+  QueueJournal journal_;
+  // The database's refusal that made the server wait (said once).
+  QString dbRefusal_;
+  bool waitSaid_ = false;
 };
 
 }  // namespace server

@@ -116,7 +116,7 @@ std::optional<CupsMedia> CupsDefaultMedia(const QString& destination) {
 }
 
 int CupsPrintPdf(const QString& destination, const QString& title, const QString& pdfPath,
-                 const CupsOptions& options) {
+                 const CupsOptions& options, const std::function<void(int)>& created) {
   QFile pdf(pdfPath);
   if (!pdf.open(QIODevice::ReadOnly))
     throw PrinterError(
@@ -142,10 +142,17 @@ int CupsPrintPdf(const QString& destination, const QString& title, const QString
             .arg(title, destination, what, QString::fromUtf8(cupsLastErrorString())));
   };
   if (job <= 0) throw fail("the job was refused");
+  auto cancel = [&] { cupsCancelJob2(h.get(), dest.constData(), job, 0); };
+  try {
+    if (created) created(job);
+  } catch (...) {
+    cancel();  // nobody would know which job holds the document
+    throw;
+  }
 
   if (cupsStartDocument(h.get(), dest.constData(), job, t.constData(), CUPS_FORMAT_PDF, 1) !=
       HTTP_STATUS_CONTINUE) {
-    cupsCancelJob2(h.get(), dest.constData(), job, 0);
+    cancel();
     throw fail("the document could not be started");
   }
   char buffer[65536];
@@ -153,19 +160,78 @@ int CupsPrintPdf(const QString& destination, const QString& title, const QString
   while ((got = pdf.read(buffer, sizeof buffer)) > 0) {
     if (cupsWriteRequestData(h.get(), buffer, size_t(got)) != HTTP_STATUS_CONTINUE) {
       cupsFinishDocument(h.get(), dest.constData());
-      cupsCancelJob2(h.get(), dest.constData(), job, 0);
+      cancel();
       throw fail("the document could not be sent");
     }
   }
   if (got < 0) {
     cupsFinishDocument(h.get(), dest.constData());
-    cupsCancelJob2(h.get(), dest.constData(), job, 0);
+    cancel();
     throw PrinterError(
         QString("The print file %1 cannot be read: %2").arg(pdfPath, pdf.errorString()));
   }
-  if (cupsFinishDocument(h.get(), dest.constData()) != IPP_STATUS_OK)
-    throw fail("the document was not accepted");
+  if (cupsFinishDocument(h.get(), dest.constData()) != IPP_STATUS_OK) {
+    const PrinterError refused = fail("the document was not accepted");
+    cancel();
+    throw refused;
+  }
   return job;
+}
+
+namespace {
+
+// A request about one job, by its job URI.
+ipp_t* jobRequest(ipp_op_t op, int job) {
+  ipp_t* request = ippNewRequest(op);
+  char uri[HTTP_MAX_URI];
+  const QByteArray server = serverName().toUtf8();
+  const char* host = server.startsWith('/') ? "localhost" : server.constData();
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, host, ippPort(),
+                   "/jobs/%d", job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  return request;
+}
+
+struct IppDelete {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+}  // namespace
+
+CupsJobInfo CupsJob(int job) {
+  Http h = connectOrThrow();
+  ipp_t* request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, job);
+  static const char* const wanted[] = {"job-state", "number-of-documents"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                wanted);
+  const Ipp answer(cupsDoRequest(h.get(), request, "/jobs/"));
+  CupsJobInfo info;
+  const ipp_status_t status = cupsLastError();
+  if (status == IPP_STATUS_ERROR_NOT_FOUND) return info;
+  if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE)
+    throw PrinterError(QString("The print server %1 does not tell about job %2: %3")
+                           .arg(serverName())
+                           .arg(job)
+                           .arg(QString::fromUtf8(cupsLastErrorString())));
+  info.found = true;
+  if (ipp_attribute_t* a = ippFindAttribute(answer.get(), "number-of-documents", IPP_TAG_INTEGER))
+    info.documents = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = ippFindAttribute(answer.get(), "job-state", IPP_TAG_ENUM))
+    info.finished = ippGetInteger(a, 0) >= IPP_JSTATE_CANCELED;
+  return info;
+}
+
+void CupsCancelJob(int job) {
+  Http h = connectOrThrow();
+  const Ipp answer(cupsDoRequest(h.get(), jobRequest(IPP_OP_CANCEL_JOB, job), "/jobs/"));
+  if (!answer && cupsLastError() >= IPP_STATUS_ERROR_INTERNAL)
+    throw PrinterError(QString("The print server %1 cannot cancel job %2: %3")
+                           .arg(serverName())
+                           .arg(job)
+                           .arg(QString::fromUtf8(cupsLastErrorString())));
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -41,11 +42,25 @@ QList<CupsDestination> CupsDestinations();
 QList<CupsMedia> CupsMediaList(const QString& destination);
 std::optional<CupsMedia> CupsDefaultMedia(const QString& destination);
 
-// Sends one PDF file to a destination as one job; returns the job id.
-// Throws PrinterError when the scheduler cannot be reached, the destination
-// is unknown or the job is refused; never waits longer than a few seconds
-// for an answer that does not come.
+// Sends one PDF file to a destination as one job; returns the job id. The
+// job is created first and created(id) is called before its document goes,
+// so that the caller can record which job holds it. Throws PrinterError when
+// the scheduler cannot be reached, the destination is unknown or the job is
+// refused; never waits longer than a few seconds for an answer that does
+// not come. A job whose document was refused is cancelled.
 int CupsPrintPdf(const QString& destination, const QString& title, const QString& pdfPath,
-                 const CupsOptions& options);
+                 const CupsOptions& options, const std::function<void(int)>& created = {});
+
+// What the scheduler knows of a job.
+struct CupsJobInfo {
+  bool found = false;     // the scheduler knows the job
+  int documents = 0;      // documents it has accepted for the job
+  bool finished = false;  // completed, cancelled or aborted
+};
+// Asks the scheduler about a job; throws PrinterError when it cannot be reached.
+CupsJobInfo CupsJob(int job);
+// Cancels a job that has not finished; throws PrinterError when the
+// scheduler cannot be reached.
+void CupsCancelJob(int job);
 
 }  // namespace platform

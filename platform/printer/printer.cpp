@@ -3,7 +3,6 @@
 #include <QDir>
 #include <cmath>
 
-#include "platform/printer/spool.h"
 #include "platform/programfolder.h"
 
 namespace platform {
@@ -74,19 +73,77 @@ CupsOptions CupsOptionsFor(const DEVMODEW& dm, const PaperChoice& paper,
 
 // The open document: its finished pages are in the spool file and in the
 // PDF that is sent at the end; the page being drawn is in memory until it is
-// finished. Should the PDF fail, the spool file is rendered again at the end.
+// finished. Should the PDF fail, or hold a page that must not print (a share
+// left incomplete), the spool file is rendered again at the end.
 struct OpenDocument {
   OpenDocument(const QString& folder, const SpoolHeader& h)
       : header(h),
         spool(folder, h),
         pdf(std::make_unique<PdfDocument>(PdfPathFor(spool.Path()), h)) {}
+  [[nodiscard]] bool AllPagesPrint() const {
+    for (const SpoolShares& page : pages)
+      for (const SpoolShare& s : page)
+        if (!complete.contains(s.share)) return false;
+    return true;
+  }
   SpoolHeader header;
   SpoolWriter spool;
   std::unique_ptr<PdfDocument> pdf;
   SpoolPage draws;
+  QList<SpoolShares> pages;  // the shares of each finished page
+  QSet<qint32> complete;
   int number = 1;
   bool flushed = false;  // the current page is already in the spool file
 };
+
+namespace {
+
+// The end of every message about a document that could not be sent.
+QString keptIn(const QString& path) {
+  return QString(" The document is kept in %1 and is printed as soon as the printer takes it.")
+      .arg(QDir::toNativeSeparators(path));
+}
+
+struct SendResult {
+  QString path;
+  int job = 0;
+  QString error;  // empty when sent
+};
+
+// Sends the closed spool files of folder in name (creation) order.
+QList<SendResult> sendKept(const QString& folder,
+                           const std::function<void(const QByteArray&)>& applyNote) {
+  QList<SendResult> results;
+  QMap<QString, QString> waiting;  // destination -> why its earlier document is kept
+  const QDir dir(folder);
+  for (const QString& f : dir.entryList({"*.spool"}, QDir::Files, QDir::Name)) {
+    SendResult r{dir.filePath(f), 0, {}};
+    try {
+      ClosedSpool spool(r.path);
+      if (!spool.Ours()) continue;  // open in another process
+      if (applyNote)
+        for (const QByteArray& note : spool.State().notes) applyNote(note);
+      const QString destination = spool.State().header.destination;
+      if (spool.Whole() && waiting.contains(destination)) {
+        r.error = waiting[destination];
+      } else {
+        try {
+          r.job = spool.Print();
+        } catch (const PrinterError& e) {
+          r.error = e.text;
+          if (spool.Whole()) waiting[destination] = e.text;
+        }
+      }
+    } catch (const std::exception& e) {
+      r.error = QString::fromUtf8(e.what());
+    }
+    if (!r.error.isEmpty()) r.error += keptIn(r.path);
+    results << r;
+  }
+  return results;
+}
+
+}  // namespace
 
 TPrinter::TPrinter() = default;
 
@@ -220,18 +277,24 @@ void TPrinter::BeginDoc() {
   const bool landscape = (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation == DMORIENT_LANDSCAPE;
   h.pageWidth = landscape ? paper.length : paper.width;
   h.pageLength = landscape ? paper.width : paper.length;
-  h.options = CupsOptionsFor(dm, paper, CupsMediaList(e.device));
+  QList<CupsMedia> offered = CupsMediaList(e.device);
+  if (offered.isEmpty())
+    offered = media_.value(e.device);
+  else
+    media_[e.device] = offered;
+  h.options = CupsOptionsFor(dm, paper, offered);
   doc_ = std::make_unique<OpenDocument>(SpoolFolder(), h);
 }
 
 namespace {
 
-void finishPage(OpenDocument& doc) {
+void finishPage(OpenDocument& doc, const SpoolShares& shares = {}) {
   if (doc.flushed && doc.draws.isEmpty()) {
     doc.flushed = false;  // written by FlushPage already
     return;
   }
-  doc.spool.AddPage(doc.draws);
+  doc.spool.AddPage(doc.draws, shares);
+  doc.pages << shares;
   try {
     if (doc.pdf) doc.pdf->AddPage(doc.draws);
   } catch (const PrinterError&) {
@@ -249,10 +312,16 @@ void TPrinter::NewPage() {
   ++doc_->number;
 }
 
-void TPrinter::FlushPage() {
+void TPrinter::FlushPage(const SpoolShares& shares) {
   requirePrinting("Flushing a page");
-  finishPage(*doc_);
+  finishPage(*doc_, shares);
   doc_->flushed = true;
+}
+
+void TPrinter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
+  requirePrinting("Completing shares");
+  doc_->spool.CompleteShares(shares, note);
+  for (qint32 s : shares) doc_->complete.insert(s);
 }
 
 int TPrinter::PageNumber() const { return doc_ ? doc_->number : 0; }
@@ -268,28 +337,22 @@ void TPrinter::EndDoc() {
   // The document is closed whatever happens from here on.
   const std::unique_ptr<OpenDocument> doc = std::move(doc_);
   const QString path = doc->spool.Path();
-  const QString pdfPath = PdfPathFor(path);
   finishPage(*doc);
   doc->spool.Close();
-  try {
-    if (doc->pdf) {
-      try {
-        doc->pdf->Finish();
-      } catch (const PrinterError&) {
-        doc->pdf.reset();
-      }
+  if (doc->pdf) {
+    try {
+      if (doc->AllPagesPrint()) doc->pdf->Finish();
+    } catch (const PrinterError&) {
+      // The spool file is rendered again when it is sent.
     }
-    if (doc->pdf) {
-      doc->pdf.reset();
-      lastJob_ = SendDocument(path, pdfPath, doc->header);
-    } else {
-      lastJob_ = PrintSpoolFile(path);
-    }
-  } catch (const PrinterError& e) {
-    QFile::remove(pdfPath);
-    throw PrinterError(e.text + QString(" The document is kept in %1 and is printed when the "
-                                        "program starts again.")
-                                    .arg(QDir::toNativeSeparators(path)));
+    doc->pdf.reset();
+  }
+  // Documents kept before this one go first, so the pages come out in order.
+  lastJob_ = 0;
+  for (const SendResult& r : sendKept(SpoolFolder(), {})) {
+    if (r.path != path) continue;
+    if (!r.error.isEmpty()) throw PrinterError(r.error);
+    lastJob_ = r.job;
   }
 }
 
@@ -300,17 +363,10 @@ TPrinter& Printer() {
 
 void SetPrinterObject(TPrinter* p) { installed = p; }
 
-QStringList RecoverUnfinishedDocuments() {
+QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>& applyNote) {
   QStringList errors;
-  const QDir dir(Printer().SpoolFolder());
-  const QStringList files = dir.entryList({"*.spool"}, QDir::Files, QDir::Name);
-  for (const QString& f : files) {
-    try {
-      PrintSpoolFile(dir.filePath(f));
-    } catch (const PrinterError& e) {
-      errors << e.text;
-    }
-  }
+  for (const SendResult& r : sendKept(Printer().SpoolFolder(), applyNote))
+    if (!r.error.isEmpty()) errors << r.error;
   return errors;
 }
 

@@ -3,13 +3,16 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/printer/cups.h"
 #include "platform/printer/devmode.h"
 #include "platform/printer/globalmem.h"
+#include "platform/printer/spool.h"
 
 namespace platform {
 
@@ -62,14 +65,20 @@ class TPrinter {
   // Finishes the current page (it is safe on disk when this returns) and
   // starts the next.
   void NewPage();
-  // Finishes the last page and sends the document to CUPS as one job. When
-  // sending fails the document stays in the spool folder, is printed by
-  // RecoverUnfinishedDocuments, and the error is thrown.
+  // Finishes the last page and sends the document to CUPS as one job, after
+  // the documents kept before it (SendKeptDocuments). When sending fails the
+  // document stays in the spool folder, is sent by a later SendKeptDocuments,
+  // and the error is thrown.
   void EndDoc();
-  // Writes the page drawn so far to the spool file now: it is safe on disk
-  // when this returns, before the next page or the end of the document. The
-  // page is complete then; NewPage and EndDoc do not write it again.
-  void FlushPage();
+  // Writes the page drawn so far to the spool file now, with the shares of
+  // queue rows it carries: it is safe on disk when this returns, before the
+  // next page or the end of the document. The page is complete then;
+  // NewPage and EndDoc do not write it again.
+  void FlushPage(const SpoolShares& shares = {});
+  // Records in the spool file that these shares are complete, with the
+  // caller's note of what that asks of it: the pages that carry them print
+  // even after a crash. Safe on disk when it returns.
+  void CompleteShares(const QList<qint32>& shares, const QByteArray& note);
   // True while a document is open.
   bool Printing() const;
   // Pages finished or being drawn in the open document (1 after BeginDoc).
@@ -105,6 +114,9 @@ class TPrinter {
   HGLOBAL devMode_ = 0;
   std::unique_ptr<OpenDocument> doc_;
   int lastJob_ = 0;
+  // The papers of each destination, as the scheduler last told them: a
+  // document begun while it is down still names its paper.
+  QMap<QString, QList<CupsMedia>> media_;
   QString spoolFolder_;
 };
 
@@ -113,10 +125,13 @@ TPrinter& Printer();
 // Installs p (not owned) in place of the program's printer; nullptr restores it.
 void SetPrinterObject(TPrinter* p);
 
-// Prints the documents that a crash or a failed send left in the spool folder
-// of Printer(); returns one message per document that could not be printed
-// (those stay for the next start). The server calls it at start.
-QStringList RecoverUnfinishedDocuments();
+// Sends the closed documents of the spool folder of Printer(), oldest first:
+// those that a crash left behind and those that the scheduler did not take.
+// Each document's completion notes are first handed to applyNote (when
+// given); a document waits while one kept before it for the same printer
+// waits. Returns one message per document that could not be sent now (those
+// stay for the next call).
+QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>& applyNote = {});
 
 // Draws image on the current page of Printer() at its own resolution (its
 // dots per metre; 96 dots per inch when it carries none), centred, no margins.

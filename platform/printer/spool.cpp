@@ -15,10 +15,17 @@
 namespace platform {
 namespace {
 
+// The file: magic, version, the header, then records, each opened by a tag
+// and closed by its end word, so that a record a crash cut off is known.
+// Version 1 files (pages only, no shares) are still read: all their pages print.
 constexpr quint32 kMagic = 0x52565350;  // "RVSP"
-constexpr quint32 kVersion = 1;
-constexpr quint32 kPageStart = 0x50414745;  // "PAGE"
+constexpr quint32 kVersion = 2;
+constexpr quint32 kPageStart = 0x50414745;  // "PAGE": shares, draws
 constexpr quint32 kPageEnd = 0x454E4450;    // "ENDP"
+constexpr quint32 kDone = 0x444F4E45;       // "DONE": shares complete, note
+constexpr quint32 kJob = 0x4A4F4243;        // "JOBC": the CUPS job created
+constexpr quint32 kSent = 0x53454E54;       // "SENT": the scheduler took the document
+constexpr quint32 kRecordEnd = 0x454E4452;  // "ENDR"
 constexpr int kPdfResolution = 1200;        // painter units per inch on the PDF page
 
 QImage::Format storedFormat(const QImage& img) {
@@ -34,34 +41,55 @@ void writeDraw(QDataStream& out, const SpoolDraw& d) {
   out.writeRawData(reinterpret_cast<const char*>(img.constBits()), int(img.sizeInBytes()));
 }
 
-bool readDraw(QDataStream& in, SpoolDraw& d) {
+// Reads one bitmap, or only passes over its pixels when draw is null.
+bool readDraw(QDataStream& in, SpoolDraw* draw) {
   qint32 w, h, format, bpl;
-  in >> w >> h >> format >> bpl >> d.dpiX >> d.dpiY;
+  double dpiX, dpiY;
+  in >> w >> h >> format >> bpl >> dpiX >> dpiY;
   if (in.status() != QDataStream::Ok || w <= 0 || h <= 0 || bpl <= 0) return false;
   if (format != QImage::Format_ARGB32 && format != QImage::Format_RGB888) return false;
-  QImage img(w, h, QImage::Format(format));
+  const qint64 bytes = qint64(bpl) * h;
   // A header that a crash cut off must not make us read past the file.
-  if (img.isNull() || img.bytesPerLine() != bpl ||
-      in.device()->bytesAvailable() < img.sizeInBytes())
-    return false;
-  if (in.readRawData(reinterpret_cast<char*>(img.bits()), int(img.sizeInBytes())) !=
-      img.sizeInBytes())
-    return false;
-  d.image = img;
+  if (in.device()->bytesAvailable() < bytes) return false;
+  if (!draw) return in.skipRawData(int(bytes)) == bytes;
+  QImage img(w, h, QImage::Format(format));
+  if (img.isNull() || img.bytesPerLine() != bpl) return false;
+  if (in.readRawData(reinterpret_cast<char*>(img.bits()), int(bytes)) != bytes) return false;
+  *draw = SpoolDraw{img, dpiX, dpiY};
   return true;
 }
 
-bool readPage(QDataStream& in, SpoolPage& page) {
-  quint32 start = 0, count = 0, end = 0;
-  in >> start >> count;
-  if (in.status() != QDataStream::Ok || start != kPageStart || count > 100000) return false;
+bool readShares(QDataStream& in, SpoolShares& shares) {
+  quint32 n = 0;
+  in >> n;
+  if (in.status() != QDataStream::Ok || n > 100000) return false;
+  for (quint32 i = 0; i < n; ++i) {
+    SpoolShare s;
+    in >> s.share >> s.row >> s.copy >> s.cells;
+    shares << s;
+  }
+  return in.status() == QDataStream::Ok;
+}
+
+// The rest of a page record after its tag; page is null to pass over the pixels.
+bool readPage(QDataStream& in, quint32 version, SpoolShares& shares, SpoolPage* page) {
+  if (version >= 2 && !readShares(in, shares)) return false;
+  quint32 count = 0, end = 0;
+  in >> count;
+  if (in.status() != QDataStream::Ok || count > 100000) return false;
   for (quint32 i = 0; i < count; ++i) {
     SpoolDraw d;
-    if (!readDraw(in, d)) return false;
-    page << d;
+    if (!readDraw(in, page ? &d : nullptr)) return false;
+    if (page) *page << d;
   }
   in >> end;
   return in.status() == QDataStream::Ok && end == kPageEnd;
+}
+
+bool readEnd(QDataStream& in) {
+  quint32 end = 0;
+  in >> end;
+  return in.status() == QDataStream::Ok && end == kRecordEnd;
 }
 
 QDataStream& operator<<(QDataStream& out, const CupsOptions& options) {
@@ -82,7 +110,96 @@ bool readOptions(QDataStream& in, CupsOptions& options) {
   return in.status() == QDataStream::Ok;
 }
 
+bool readHeader(QDataStream& in, quint32& version, SpoolHeader& header) {
+  quint32 magic = 0;
+  qint32 w = 0, l = 0;
+  in >> magic >> version;
+  if (magic != kMagic || version < 1 || version > kVersion) return false;
+  in >> header.destination >> header.title >> w >> l;
+  if (in.status() != QDataStream::Ok || !readOptions(in, header.options) || w <= 0 || l <= 0)
+    return false;
+  header.pageWidth = w;
+  header.pageLength = l;
+  return true;
+}
+
+// Reads the records; eachPage, when given, gets every whole page with its
+// pixels (otherwise they are passed over).
+bool readSpool(QIODevice& io, SpoolState& state,
+               const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage) {
+  QDataStream in(&io);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 version = 0;
+  state = SpoolState();
+  if (!readHeader(in, version, state.header)) return false;
+  state.version = int(version);
+  state.end = io.pos();
+  while (!in.atEnd()) {
+    quint32 tag = 0;
+    in >> tag;
+    bool whole = false;
+    if (tag == kPageStart) {
+      SpoolShares shares;
+      SpoolPage page;
+      whole = readPage(in, version, shares, eachPage ? &page : nullptr);
+      if (whole) {
+        state.pages << shares;
+        if (eachPage) eachPage(shares, page);
+      }
+    } else if (tag == kDone) {
+      quint32 n = 0;
+      QList<qint32> shares;
+      in >> n;
+      for (quint32 i = 0; i < n && n <= 100000 && in.status() == QDataStream::Ok; ++i) {
+        qint32 s = 0;
+        in >> s;
+        shares << s;
+      }
+      QByteArray note;
+      in >> note;
+      whole = n <= 100000 && readEnd(in);
+      if (whole) {
+        for (qint32 s : shares) state.complete.insert(s);
+        state.notes << note;
+      }
+    } else if (tag == kJob || tag == kSent) {
+      qint32 job = 0;
+      in >> job;
+      whole = readEnd(in);
+      if (whole) {
+        state.job = job;
+        state.sent = state.sent || tag == kSent;
+      }
+    }
+    if (!whole) break;  // a record that a crash cut off, and nothing after it
+    state.end = io.pos();
+  }
+  return true;
+}
+
+void syncFile(QFile& file) {
+  if (!file.flush() || ::fsync(file.handle()) != 0)
+    throw PrinterError(QString("The spool file %1 cannot be written: %2")
+                           .arg(file.fileName(), file.errorString()));
+}
+
+QString partialPdfPath(const QString& pdfPath) { return pdfPath + ".part"; }
+
 }  // namespace
+
+bool SpoolState::Prints(const SpoolShares& page) const {
+  for (const SpoolShare& s : page)
+    if (!complete.contains(s.share)) return false;
+  return true;
+}
+
+int SpoolState::PagesToPrint() const {
+  int n = 0;
+  for (const SpoolShares& p : pages) n += Prints(p) ? 1 : 0;
+  return n;
+}
+
+bool ReadSpoolState(QIODevice& in, SpoolState& state) { return readSpool(in, state, {}); }
 
 QString PdfPathFor(const QString& spoolPath) {
   return spoolPath.endsWith(".spool") ? spoolPath.chopped(6) + ".pdf" : spoolPath + ".pdf";
@@ -108,48 +225,34 @@ SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header) {
 
 SpoolWriter::~SpoolWriter() { Close(); }
 
-void SpoolWriter::AddPage(const SpoolPage& page) {
+void SpoolWriter::AddPage(const SpoolPage& page, const SpoolShares& shares) {
   QDataStream out(&file_);
   out.setVersion(QDataStream::Qt_6_0);
-  out << kPageStart << quint32(page.size());
+  out << kPageStart << quint32(shares.size());
+  for (const SpoolShare& s : shares) out << s.share << s.row << s.copy << s.cells;
+  out << quint32(page.size());
   for (const SpoolDraw& d : page) writeDraw(out, d);
   out << kPageEnd;
   sync();
 }
 
-void SpoolWriter::sync() {
-  if (!file_.flush() || ::fsync(file_.handle()) != 0)
-    throw PrinterError(QString("The spool file %1 cannot be written: %2")
-                           .arg(file_.fileName(), file_.errorString()));
+void SpoolWriter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
+  QDataStream out(&file_);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << kDone << quint32(shares.size());
+  for (qint32 s : shares) out << s;
+  out << note << kRecordEnd;
+  sync();
 }
+
+void SpoolWriter::sync() { syncFile(file_); }
 
 void SpoolWriter::Close() {
   if (file_.isOpen()) file_.close();  // closing releases the lock
 }
 
-bool ReadSpool(QIODevice& io, SpoolHeader& header,
-               const std::function<void(const SpoolPage&)>& eachPage) {
-  QDataStream in(&io);
-  in.setVersion(QDataStream::Qt_6_0);
-  quint32 magic = 0, version = 0;
-  qint32 w = 0, l = 0;
-  in >> magic >> version;
-  if (magic != kMagic || version != kVersion) return false;
-  in >> header.destination >> header.title >> w >> l;
-  if (in.status() != QDataStream::Ok || !readOptions(in, header.options) || w <= 0 || l <= 0)
-    return false;
-  header.pageWidth = w;
-  header.pageLength = l;
-  while (!in.atEnd()) {
-    SpoolPage page;
-    if (!readPage(in, page)) break;  // a page that a crash cut off
-    eachPage(page);
-  }
-  return true;
-}
-
 PdfDocument::PdfDocument(const QString& pdfPath, const SpoolHeader& header)
-    : path_(pdfPath), writer_(pdfPath) {
+    : path_(pdfPath), writer_(partialPdfPath(pdfPath)) {
   writer_.setTitle(header.title);
   writer_.setCreator("RAVELTPRINT");
   writer_.setResolution(kPdfResolution);
@@ -160,6 +263,7 @@ PdfDocument::PdfDocument(const QString& pdfPath, const SpoolHeader& header)
 
 PdfDocument::~PdfDocument() {
   if (painter_.isActive()) painter_.end();
+  QFile::remove(partialPdfPath(path_));  // nothing once finished
 }
 
 void PdfDocument::AddPage(const SpoolPage& page) {
@@ -184,55 +288,105 @@ void PdfDocument::AddPage(const SpoolPage& page) {
 }
 
 void PdfDocument::Finish() {
+  const QString part = partialPdfPath(path_);
   if (painter_.isActive() && !painter_.end())
+    throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
+  QFile::remove(path_);
+  if (!QFile::rename(part, path_))
     throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
 }
 
-int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath, SpoolHeader* headerOut) {
+int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath) {
   QFile in(spoolPath);
   if (!in.open(QIODevice::ReadOnly))
     throw PrinterError(
         QString("The spool file %1 cannot be read: %2").arg(spoolPath, in.errorString()));
-  SpoolHeader header;
+  SpoolState state;
+  if (!ReadSpoolState(in, state) || state.PagesToPrint() == 0) return 0;
+  in.seek(0);
   std::unique_ptr<PdfDocument> pdf;
-  const bool ok = ReadSpool(in, header, [&](const SpoolPage& page) {
-    if (!pdf) pdf = std::make_unique<PdfDocument>(pdfPath, header);
+  SpoolState again;
+  readSpool(in, again, [&](const SpoolShares& shares, const SpoolPage& page) {
+    if (!state.Prints(shares)) return;
+    if (!pdf) pdf = std::make_unique<PdfDocument>(pdfPath, state.header);
     pdf->AddPage(page);
   });
-  // A header that a crash cut off: no page of it was ever finished.
-  if (!ok) return 0;
-  if (headerOut) *headerOut = header;
   if (!pdf) return 0;
   pdf->Finish();
   return pdf->Pages();
 }
 
-int SendDocument(const QString& spoolPath, const QString& pdfPath, const SpoolHeader& header) {
-  const int job = CupsPrintPdf(header.destination, header.title, pdfPath, header.options);
-  QFile::remove(pdfPath);
-  QFile::remove(spoolPath);
+ClosedSpool::ClosedSpool(const QString& path) : file_(path) {
+  if (!file_.open(QIODevice::ReadWrite))
+    throw PrinterError(
+        QString("The spool file %1 cannot be read: %2").arg(path, file_.errorString()));
+  locked_ = ::flock(file_.handle(), LOCK_EX | LOCK_NB) == 0;
+  if (locked_) whole_ = ReadSpoolState(file_, state_);
+}
+
+void ClosedSpool::append(quint32 tag, qint32 value) {
+  // Whatever a crash cut off at the end goes first.
+  if (!file_.resize(state_.end) || !file_.seek(state_.end))
+    throw PrinterError(QString("The spool file %1 cannot be written: %2")
+                           .arg(file_.fileName(), file_.errorString()));
+  QDataStream out(&file_);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << tag << value << kRecordEnd;
+  syncFile(file_);
+  state_.end = file_.pos();
+}
+
+void ClosedSpool::RecordJob(int job) {
+  append(kJob, job);
+  state_.job = job;
+}
+
+void ClosedSpool::Remove() {
+  const QString pdf = PdfPathFor(file_.fileName());
+  QFile::remove(pdf);
+  QFile::remove(partialPdfPath(pdf));
+  QFile::remove(file_.fileName());
+}
+
+int ClosedSpool::Print() {
+  SpoolState& s = state_;
+  if (!whole_ || s.sent) {
+    Remove();
+    return whole_ ? s.job : 0;
+  }
+  if (s.job > 0) {
+    // A kill may have come after the scheduler took the document.
+    const CupsJobInfo known = CupsJob(s.job);
+    if (known.found && known.documents > 0) {
+      append(kSent, s.job);
+      Remove();
+      return s.job;
+    }
+    if (known.found && !known.finished) CupsCancelJob(s.job);
+  }
+  if (s.PagesToPrint() == 0) {
+    Remove();
+    return 0;
+  }
+  // A finished PDF beside the file holds exactly its pages that print; the
+  // first version wrote it in place, so one of those may be cut off.
+  const QString pdf = PdfPathFor(file_.fileName());
+  if (s.version < 2 || !QFile::exists(pdf)) RenderSpoolToPdf(file_.fileName(), pdf);
+  const int job = CupsPrintPdf(s.header.destination, s.header.title, pdf, s.header.options,
+                               [&](int created) { RecordJob(created); });
+  s.job = job;
+  append(kSent, job);
+  Remove();
   return job;
 }
 
-int PrintSpoolFile(const QString& spoolPath) {
-  QFile lock(spoolPath);
-  if (!lock.open(QIODevice::ReadOnly))
-    throw PrinterError(
-        QString("The spool file %1 cannot be read: %2").arg(spoolPath, lock.errorString()));
-  if (::flock(lock.handle(), LOCK_EX | LOCK_NB) != 0) return -1;  // open in another process
-
-  SpoolHeader header;
-  const QString pdfPath = PdfPathFor(spoolPath);
-  try {
-    if (RenderSpoolToPdf(spoolPath, pdfPath, &header) > 0)
-      return SendDocument(spoolPath, pdfPath, header);
-  } catch (...) {
-    QFile::remove(pdfPath);
-    throw;
-  }
-  QFile::remove(pdfPath);
-  QFile::remove(spoolPath);
-  return 0;
+int PrintSpoolFile(const QString& spoolPath,
+                   const std::function<void(const QByteArray&)>& applyNote) {
+  ClosedSpool spool(spoolPath);
+  if (!spool.Ours()) return -1;
+  if (applyNote)
+    for (const QByteArray& note : spool.State().notes) applyNote(note);
+  return spool.Print();
 }
 
 }  // namespace platform

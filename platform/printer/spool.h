@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -28,15 +29,32 @@ struct SpoolDraw {
 };
 using SpoolPage = QList<SpoolDraw>;
 
-// The spool file of one open document: a header, then each finished page,
-// appended and flushed to disk before AddPage returns. The file stays locked
-// while it is open, so a recovery in another process leaves it alone.
+// Which queue row a spooled page carries. A share is the part of a document
+// that one print of a row makes: its pages, then one completion record
+// (SpoolWriter::CompleteShares). A page prints only when every share it
+// carries is complete, so a row whose share a crash cut off prints again
+// whole from the queue, and nothing of it twice.
+struct SpoolShare {
+  qint32 share = 0;  // unique within its document
+  qint32 row = 0;    // the queue row (Kimlik)
+  qint32 copy = 0;   // a row printed page by page: the copy this page is (1 = first)
+  qint32 cells = 0;  // a sheet: how many of the row's copies its cells hold
+};
+using SpoolShares = QList<SpoolShare>;
+
+// The spool file of one open document: a header, then its records: each
+// finished page with the shares it carries, and the completion records,
+// appended and flushed to disk before the call returns. The file stays
+// locked while it is open, so a recovery in another process leaves it alone.
 class SpoolWriter {
  public:
   // Creates a new spool file in folder (made when missing); throws PrinterError.
   SpoolWriter(const QString& folder, const SpoolHeader& header);
   ~SpoolWriter();
-  void AddPage(const SpoolPage& page);
+  void AddPage(const SpoolPage& page, const SpoolShares& shares = {});
+  // Records that these shares are complete, with the caller's note of what
+  // their completion asks of it (handed back by a recovery).
+  void CompleteShares(const QList<qint32>& shares, const QByteArray& note);
   // Closes and unlocks the file, which stays on disk.
   void Close();
   QString Path() const { return file_.fileName(); }
@@ -46,12 +64,28 @@ class SpoolWriter {
   QFile file_;
 };
 
-// Reads a spool file: its header and every complete page, in order; a page
-// that a crash cut off is left out. False when the file is not a spool file.
-bool ReadSpool(QIODevice& in, SpoolHeader& header,
-               const std::function<void(const SpoolPage&)>& eachPage);
+// What a spool file records, without its pixels.
+struct SpoolState {
+  int version = 0;
+  SpoolHeader header;
+  QList<SpoolShares> pages;  // the shares of each whole page, in order
+  QSet<qint32> complete;     // the shares whose completion record is there
+  QList<QByteArray> notes;   // the notes of the completion records, in order
+  int job = 0;               // the CUPS job created for the document; 0: none yet
+  bool sent = false;         // the scheduler has accepted the document
+  qint64 end = 0;            // where the last whole record ends
 
-// The PDF of a document, written page by page as the pages are finished.
+  // True when every share the page carries is complete.
+  [[nodiscard]] bool Prints(const SpoolShares& page) const;
+  [[nodiscard]] int PagesToPrint() const;
+};
+
+// Reads a spool file's records up to the first one a crash cut off. False
+// when it is no spool file or a crash cut off its header.
+bool ReadSpoolState(QIODevice& in, SpoolState& state);
+
+// The PDF of a document, written page by page as the pages are finished,
+// under a temporary name; Finish gives it its own name.
 class PdfDocument {
  public:
   PdfDocument(const QString& pdfPath, const SpoolHeader& header);
@@ -69,23 +103,49 @@ class PdfDocument {
   int pages_ = 0;
 };
 
-// The PDF file beside a spool file.
+// The PDF file beside a spool file (it exists only once it is complete).
 QString PdfPathFor(const QString& spoolPath);
 
-// Sends a document's finished PDF as one CUPS job, then deletes it and its
-// spool file; returns the job id. Throws PrinterError, keeping the spool file.
-int SendDocument(const QString& spoolPath, const QString& pdfPath, const SpoolHeader& header);
+// Renders the pages of a spool file that print into a PDF at the header's
+// page size, each bitmap at its own resolution, centred; returns the number
+// of pages (0, and no PDF, when none prints).
+int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath);
 
-// Renders the pages of a spool file into a PDF at the header's page size,
-// each bitmap at its own resolution, centred; returns the number of pages
-// (0, and no PDF, for a file whose header a crash cut off).
-int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath,
-                     SpoolHeader* header = nullptr);
+// A closed spool file: a document that a crash left behind, or that the
+// scheduler did not take. It is locked against other processes while the
+// object lives.
+class ClosedSpool {
+ public:
+  // Throws PrinterError when the file cannot be opened.
+  explicit ClosedSpool(const QString& path);
+  // False when another process holds the file open: it is not ours to print.
+  [[nodiscard]] bool Ours() const { return locked_; }
+  // False when it is no spool file, or a crash cut off its header.
+  [[nodiscard]] bool Whole() const { return whole_; }
+  [[nodiscard]] const SpoolState& State() const { return state_; }
+  // Prints the pages that print as one CUPS job and deletes the file with
+  // its PDF; returns the job id, 0 when no page prints. A job recorded in
+  // the file is asked about first: a document that the scheduler already
+  // holds is not sent again. Throws PrinterError, keeping the file, when it
+  // cannot be printed now.
+  int Print();
+  // Records that this CUPS job holds, or is about to hold, the document.
+  void RecordJob(int job);
+  // Deletes the file and its PDF.
+  void Remove();
 
-// Prints a closed spool file as one CUPS job and deletes it; returns the job
-// id, or 0 when it held no complete page (it is deleted then too). Throws
-// PrinterError, keeping the file, when it cannot be printed now. A file that
-// another process holds open is skipped (returns -1).
-int PrintSpoolFile(const QString& spoolPath);
+ private:
+  void append(quint32 tag, qint32 value);
+  QFile file_;
+  bool locked_ = false;
+  bool whole_ = false;
+  SpoolState state_;
+};
+
+// Prints a closed spool file (ClosedSpool::Print), first handing each of its
+// completion notes to applyNote (when given). Returns the job id, 0 when no
+// page prints, -1 when another process holds the file open.
+int PrintSpoolFile(const QString& spoolPath,
+                   const std::function<void(const QByteArray&)>& applyNote = {});
 
 }  // namespace platform

@@ -230,7 +230,7 @@ TEST_F(Printing, AnUnfinishedDocumentIsPrintedAtTheNextStart) {
   cut.write(QByteArray("RVSP\0\0", 6));
   cut.close();
 
-  EXPECT_TRUE(RecoverUnfinishedDocuments().isEmpty());
+  EXPECT_TRUE(SendKeptDocuments().isEmpty());
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
   const QString pdf = WaitForPdfTitled(title);
   ASSERT_FALSE(pdf.isEmpty());
@@ -254,9 +254,9 @@ TEST_F(Printing, ADownSchedulerIsAClearErrorAndTheDocumentIsKept) {
   EXPECT_LT(t.elapsed(), 10000);
   EXPECT_FALSE(printer->Printing());
   EXPECT_EQ(QDir(printer->SpoolFolder()).entryList({"*.spool"}).size(), 1);
-  EXPECT_EQ(RecoverUnfinishedDocuments().size(), 1);  // still down: kept
+  EXPECT_EQ(SendKeptDocuments().size(), 1);  // still down: kept
 
   cupsSetServer(nullptr);
-  EXPECT_TRUE(RecoverUnfinishedDocuments().isEmpty());
+  EXPECT_TRUE(SendKeptDocuments().isEmpty());
   EXPECT_TRUE(QDir(printer->SpoolFolder()).entryList(QDir::Files).isEmpty());
 }

@@ -93,6 +93,10 @@ TEST(DecideTick, HeadRowTable) {
       {{{2, false, "basla"}, {0, false, "basla-bitir"}}, TickAction::PrintSheet},
       {{{2, false, "bitis"}}, TickAction::Nothing},
       {{{2, false, "devam"}}, TickAction::Nothing},
+      // The rest of a sheet run that a kill or a closing button stopped.
+      {{{2, false, "devam", true}}, TickAction::PrintSheet},
+      {{{2, false, "2", true}, {2, false, "bitis", true}}, TickAction::PrintSheet},
+      {{{0, true, "basla-bitir", true}}, TickAction::Nothing},
       {{{0, false, ""}}, TickAction::PrintNormal},
       {{{1, false, "basla"}}, TickAction::PrintNormal},
       {{{1, true, "basla"}}, TickAction::PrintBiometric},

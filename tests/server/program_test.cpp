@@ -254,10 +254,29 @@ TEST_F(Program, MissingDatabaseIsReportedAndTheProgramEnds) {
   EXPECT_FALSE(QFile::exists(folder.DatabasePath()));
 }
 
-TEST_F(Program, KillDuringABatchThenRestartPrintsEveryJob) {
+// The pages of a channel's PDF files once count of them are there (or time
+// runs out), and again a few seconds later: a page printed twice would show.
+int SettledPages(const QString& channel, int count) {
+  const auto pages = [&] {
+    int n = 0;
+    for (const QString& pdf : testsupport::WaitForPdfs(channel, 1, 5)) n += ReadPdfInfo(pdf).pages;
+    return n;
+  };
+  QElapsedTimer w;
+  w.start();
+  while (w.elapsed() < 60000 && pages() < count) QThread::msleep(500);
+  QThread::msleep(4000);
+  return pages();
+}
+
+TEST_F(Program, KillDuringABatchThenRestartPrintsEveryCopyOnce) {
   const QString channel = UniqueChannel("kl");
   const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
-  for (int i = 0; i < 4; ++i) folder.Append(PackageJob(channel, photo, i ? "3" : "basla"));
+  for (int i = 0; i < 4; ++i) {
+    printjob::TPrintJob job = PackageJob(channel, photo, i ? "3" : "basla");
+    job.baskiadet = 2;
+    folder.Append(job);
+  }
   QProcess* p = Start();
   // Kill once the first jobs are gone from the queue, the batch still open.
   QElapsedTimer t;
@@ -265,24 +284,14 @@ TEST_F(Program, KillDuringABatchThenRestartPrintsEveryJob) {
   while (t.elapsed() < 30000 && folder.Queue().size() > 2) QThread::msleep(50);
   p->kill();
   p->waitForFinished(5000);
-  const size_t left = folder.Queue().size();
-  ASSERT_LT(left, 4u);
+  ASSERT_LT(folder.Queue().size(), 4u);
   Start();
   printjob::TPrintJob last = PackageJob(channel, photo, "bitis");
+  last.baskiadet = 2;
   folder.Append(last);
   ASSERT_TRUE(WaitForEmptyQueue());
-  // Every job printed at least once: the recovered document and the new one.
-  QElapsedTimer w;
-  w.start();
-  int pages = 0;
-  while (w.elapsed() < 60000) {
-    pages = 0;
-    const QStringList pdfs = WaitForPdfs(channel, 1, 5);
-    for (const QString& pdf : pdfs) pages += ReadPdfInfo(pdf).pages;
-    if (pages >= 5) break;
-    QThread::msleep(500);
-  }
-  EXPECT_GE(pages, 5);
+  // The recovered document and the new one hold every copy, once.
+  EXPECT_EQ(SettledPages(channel, 10), 10);
 }
 
 }  // namespace

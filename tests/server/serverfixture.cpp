@@ -87,7 +87,7 @@ printjob::TPrintJob SheetJob(const QString& channel, const QString& photo, const
 
 void FakeDocument::BeginDoc(const QString& title) {
   ASSERT_FALSE(open_) << "a document begun inside an open one";
-  docs.push_back({title, {std::nullopt}, false});
+  docs.push_back({title, {std::nullopt}, {}, {}, false});
   open_ = true;
 }
 
@@ -96,11 +96,17 @@ void FakeDocument::NewPage() {
   docs.back().pages.push_back(std::nullopt);
 }
 
-void FakeDocument::PrintPage(const imaging::Image& page) {
+void FakeDocument::PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) {
   if (!open_) throw std::runtime_error("page without a document");
   if (refusePages) throw std::runtime_error("the printer refused the page");
   EXPECT_FALSE(docs.back().pages.back().has_value()) << "two pages drawn on one page";
   docs.back().pages.back() = page;
+  docs.back().shares.push_back(shares);
+}
+
+void FakeDocument::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
+  if (!open_) throw std::runtime_error("shares completed without a document");
+  docs.back().completed.emplace_back(shares, DecodeQueueChanges(note));
 }
 
 void FakeDocument::EndDoc() {

@@ -43,6 +43,8 @@ class FakeDocument : public PrintDocument {
   struct Doc {
     QString title;
     std::vector<std::optional<imaging::Image>> pages;  // nullopt: started, nothing drawn
+    std::vector<platform::SpoolShares> shares;         // of each page drawn
+    std::vector<std::pair<QList<qint32>, QueueChanges>> completed;
     bool ended = false;
   };
   std::vector<Doc> docs;
@@ -56,8 +58,14 @@ class FakeDocument : public PrintDocument {
   void LoadSetup(const QString& file) override { setupsLoaded << file; }
   void BeginDoc(const QString& title) override;
   void NewPage() override;
-  void PrintPage(const imaging::Image& page) override;
+  void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) override;
+  void CompleteShares(const QList<qint32>& shares, const QByteArray& note) override;
   void EndDoc() override;
+  // The documents kept in the spool: none unless a test says what is there.
+  std::function<QStringList(const std::function<void(const QByteArray&)>&)> kept;
+  QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>& applyNote) override {
+    return kept ? kept(applyNote) : QStringList();
+  }
 
  private:
   bool open_ = false;

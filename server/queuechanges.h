@@ -1,0 +1,56 @@
+#pragma once
+
+// What printing a queue row asks of the queue once its pages are safe, and
+// the server's record of what it still owes the queue.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "db/connection.h"
+
+namespace server {
+
+// One change of a queue row: the row goes (normal, package and biometric
+// runs: copiesBefore is -1), or a sheet used some of its copies, which go
+// down from copiesBefore to copiesLeft (the row goes when none are left).
+// It is made only while the row is as it was: the same photograph and, for
+// a sheet, still copiesBefore copies. Made twice (by a recovery after a
+// kill), it changes nothing the second time.
+struct QueueChange {
+  int kimlik = 0;
+  QString yol;
+  int copiesBefore = -1;
+  int copiesLeft = 0;
+  QString photo;  // a biometric photograph that goes with its row
+  bool operator==(const QueueChange&) const = default;
+};
+using QueueChanges = std::vector<QueueChange>;
+
+// The changes as the note of a completion record in the spool file.
+QByteArray EncodeQueueChanges(const QueueChanges& changes);
+// The changes of a note; none for a note that is not one of ours.
+QueueChanges DecodeQueueChanges(const QByteArray& note);
+
+// Makes the changes in one transaction on the queue table; throws db::Error
+// (nothing changed) when the database refuses, for instance while another
+// program holds its write lock or when the file is read-only.
+void ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes);
+
+// What the server still owes the queue, in a file so that a kill forgets
+// nothing: changes that the database refused, made at a later tick, and
+// the sheet channels whose run may have stopped before their rows were
+// used up (their first row then starts a run whatever its marker).
+struct QueueJournal {
+  QueueChanges pending;
+  QStringList resumedSheets;
+
+  // Reads the file; a missing file is an empty journal. Throws JobError.
+  void Load(const QString& path);
+  // Replaces the file whole, or removes it when there is nothing to keep.
+  // Throws JobError.
+  void Save(const QString& path) const;
+};
+
+}  // namespace server

@@ -1,0 +1,152 @@
+// What a kill or a busy database leaves undone, finished by the next server:
+// spool files read by their records, the journal, and the queue rows that
+// count as printed although the database refused to let them go.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "db/connection.h"
+#include "platform/printer/printer.h"
+#include "server/channelprinter.h"
+#include "serverfixture.h"
+#include "tests/printer/printed_pdf.h"
+#include "tests/support/serverrun.h"
+
+namespace server::test {
+namespace {
+
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0);
+
+int Copies(ServerFolder& folder, int row) {
+  for (const printjob::TPrintJob& j : folder.Queue())
+    if (j.Kimlik == row) return j.baskiadet;
+  return -1;  // gone
+}
+
+// A server on the real printer object, spooling into the program folder.
+struct RealPrinterServer {
+  explicit RealPrinterServer(ServerFolder& folder) {
+    printer.SetSpoolFolder(folder.Path("spool"));
+    platform::SetPrinterObject(&printer);
+    connection.ConnectionString =
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.DatabasePath();
+    connection.Open();
+    server = std::make_unique<PrintServer>(connection, channel, window, folder.Path());
+  }
+  ~RealPrinterServer() { platform::SetPrinterObject(nullptr); }
+  platform::TPrinter printer;
+  ChannelPrinter channel{nullptr};
+  db::Connection connection;
+  FakeWindow window;
+  std::unique_ptr<PrintServer> server;
+};
+
+TEST(Recovery, CompleteSharesPrintAndLeaveTheQueueTheOthersPrintAgainWhole) {
+  if (!testsupport::HasPrintEnvironment()) GTEST_SKIP() << "needs the cups-pdf queues";
+  ServerFolder folder;
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  printjob::TPrintJob job = PackageJob("K", photo, "basla");
+  job.baskiadet = 2;
+  folder.Append(job);  // Kimlik 1: both copies spooled, its share complete
+  job.baskiadet = 3;
+  folder.Append(job);                                      // 2: a kill after its first copy
+  folder.Append(SheetJob("S", photo, "basla-bitir", 10));  // 3: six copies on a sheet
+  const QString title = printtest::UniqueTitle("left");
+  {
+    platform::SpoolHeader h{"RaveltPDF", title, 1020, 1520, {}};
+    platform::SpoolWriter w(folder.Path("spool"), h);
+    const platform::SpoolPage page{{printtest::DarkImage(300, 300, 300), 300, 300}};
+    w.AddPage(page, {{1, 1, 1, 0}});
+    w.AddPage(page, {{1, 1, 2, 0}});
+    w.CompleteShares({1}, EncodeQueueChanges({{1, photo, -1, 0, {}}}));
+    w.AddPage(page, {{2, 2, 1, 0}});
+    w.AddPage(page, {{3, 3, 0, 6}});
+    w.CompleteShares({3}, EncodeQueueChanges({{3, photo, 10, 4, {}}}));
+  }
+  // The kill came after the sheet's countdown: the recovery's is a no-op.
+  RealPrinterServer s(folder);
+  ApplyQueueChanges(s.connection, {{3, photo, 10, 4, {}}});
+
+  EXPECT_TRUE(s.server->Recover().isEmpty());
+  EXPECT_EQ(Copies(folder, 1), -1);
+  EXPECT_EQ(Copies(folder, 2), 3);  // prints again whole
+  EXPECT_EQ(Copies(folder, 3), 4);
+  EXPECT_TRUE(QDir(folder.Path("spool")).entryList({"*.spool"}).isEmpty());
+  const QString pdf = printtest::WaitForPdfTitled(title);
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_EQ(printtest::ReadPdfInfo(pdf).pages, 3);
+}
+
+TEST(Recovery, ARowWhoseDeletionTheDatabaseRefusesCountsAsPrinted) {
+  ServerFolder folder;
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  printjob::TPrintJob job = PackageJob("K", photo, "basla-bitir");
+  job.baskiadet = 2;
+  folder.Append(job);
+  folder.Append(PackageJob("K", photo, "basla-bitir"));
+  auto s = std::make_unique<ServerUnderTest>(folder);
+
+  // Another program holds the write lock.
+  db::Connection other;
+  other.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.DatabasePath();
+  other.Open();
+  auto lock = std::make_unique<db::Transaction>(other);
+  s->Tick();
+  ASSERT_EQ(s->printer.docs.size(), 1u);
+  EXPECT_EQ(s->printer.docs[0].pages.size(), 2u);
+  EXPECT_TRUE(s->printer.docs[0].ended);
+  ASSERT_EQ(s->window.errors.size(), 1);
+  EXPECT_TRUE(s->window.errors[0].contains("database is locked"))
+      << s->window.errors[0].toStdString();
+  for (int i = 0; i < 3; ++i) s->Tick();  // it waits, and says so once
+  EXPECT_EQ(s->printer.docs.size(), 1u);
+  EXPECT_EQ(s->window.errors.size(), 1);
+
+  // Killed while it waits: the next server knows the row is printed.
+  s = std::make_unique<ServerUnderTest>(folder);
+  EXPECT_EQ(s->server->Recover().size(), 1);
+  s->Tick();
+  EXPECT_TRUE(s->printer.docs.empty());
+  EXPECT_EQ(folder.Queue().size(), 2u);
+
+  lock.reset();  // the other program is done
+  s->Tick();
+  ASSERT_EQ(s->printer.docs.size(), 1u);  // the second job, once
+  EXPECT_EQ(s->printer.docs[0].pages.size(), 1u);
+  EXPECT_TRUE(folder.Queue().empty());
+  EXPECT_FALSE(QFile::exists(s->server->JournalPath()));
+}
+
+TEST(Recovery, ASheetRunStoppedAfterItsFirstSheetGoesOnAfterARestart) {
+  ServerFolder folder;
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  folder.Append(SheetJob("S", photo, "basla", 4));
+  folder.Append(SheetJob("S", photo, "2", 4));
+  folder.Append(SheetJob("S", photo, "bitis", 1));
+  auto s = std::make_unique<ServerUnderTest>(folder);
+  // The closing button, pressed as the last of the first sheet's six cells is filled.
+  int cells = 0;
+  s->window.onProcessEvents = [&] {
+    if (s->server->RunActive() && ++cells == 6) s->server->EndDocumentAndStop();
+  };
+  s->Tick();
+  ASSERT_EQ(s->printer.docs.size(), 1u);
+  EXPECT_EQ(s->printer.docs[0].pages.size(), 1u);
+  ASSERT_EQ(folder.Queue().size(), 2u);
+  EXPECT_EQ(folder.Queue()[0].yataykesik, "2");  // a marker that starts no run
+
+  s = std::make_unique<ServerUnderTest>(folder);
+  EXPECT_TRUE(s->server->Recover().isEmpty());
+  s->Tick();
+  ASSERT_EQ(s->printer.docs.size(), 1u);
+  ASSERT_EQ(s->printer.docs[0].pages.size(), 1u);
+  EXPECT_TRUE(s->printer.docs[0].ended);  // the last row closed the batch
+  const platform::SpoolShares& shares = s->printer.docs[0].shares[0];
+  ASSERT_EQ(shares.size(), 2);
+  EXPECT_EQ(shares[0].cells + shares[1].cells, 3);
+  EXPECT_TRUE(folder.Queue().empty());
+  EXPECT_FALSE(QFile::exists(s->server->JournalPath()));
+}
+
+}  // namespace
+}  // namespace server::test
