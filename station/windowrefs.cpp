@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QScopedValueRollback>
 
+#include "platform/application.h"
+
 TForm6* Form6 = nullptr;
 TDataModule5* DataModule5 = nullptr;
 WindowRef<TForm8> Form8;
@@ -47,4 +49,14 @@ void WindowLifecycle::Closed(QWidget* window) {
   window_.clear();
   if (opener_) opener_->setEnabled(true);
   opener_.clear();
+}
+
+void RunShowHandlerOnce(QWidget* window, bool& shown, const std::function<void()>& handler) {
+  if (shown) return;
+  shown = true;
+  try {
+    handler();
+  } catch (...) {
+    platform::ShowCurrentException(window);
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <utility>
 
 // The program-wide reference to a station window that is opened on demand,
@@ -30,6 +31,10 @@ class WindowLifecycle {
   QPointer<QWidget> window_;
   QPointer<QWidget> opener_;
 };
+
+// A window's show handler runs the first time it is shown (shown then
+// becomes true); an error in it is shown in the error box.
+void RunShowHandlerOnce(QWidget* window, bool& shown, const std::function<void()>& handler);
 
 template <class W>
 class WindowRef : public WindowLifecycle {

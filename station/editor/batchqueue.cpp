@@ -46,7 +46,8 @@ void AppendRow(db::Dataset& queue, const printjob::TPrintJob& row) {
 
 }  // namespace
 
-void QueueGroup(db::Dataset& queue, const std::vector<printjob::TPrintJob>& rows, TStationState& state) {
+void QueueGroup(db::Dataset& queue, const std::vector<printjob::TPrintJob>& rows,
+                TStationState& state) {
   if (rows.empty()) return;
   if (!queue.Active()) queue.Open();
   int remaining = state.BatchRemaining;

@@ -19,7 +19,8 @@ namespace station {
 // written; on a failure nothing is written, BatchRemaining stays and the
 // error goes to the caller, so sending the group again queues it once. The
 // queue is read again afterwards.
-void QueueGroup(db::Dataset& queue, const std::vector<printjob::TPrintJob>& rows, TStationState& state);
+void QueueGroup(db::Dataset& queue, const std::vector<printjob::TPrintJob>& rows,
+                TStationState& state);
 
 // Ends the batch when the editor closes. A batch that wrote no row writes
 // nothing. Otherwise, on a fresh read of the queue taken under the write

@@ -18,6 +18,13 @@ PrintAspect ComputePrintAspect(int pwidth, int pheight) {
   return b >= a ? PrintAspect{b, a} : PrintAspect{a, b};
 }
 
+void ComputePrintAspect(TStationState& state) {
+  const PrintAspect a =
+      ComputePrintAspect(state.CurrentChannel.pwidth, state.CurrentChannel.pheight);
+  state.PrintAspectLong = a.Long;
+  state.PrintAspectShort = a.Short;
+}
+
 CellFit FitPhotoCellsToPrintAspect(PrintAspect aspect, int printAreaWidth, int printAreaHeight) {
   if (aspect.Long == 0 || aspect.Short == 0)
     throw PrintAspectError(QStringLiteral("Floating point division by zero: the print aspect %1 : "

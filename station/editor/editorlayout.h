@@ -7,6 +7,8 @@
 #include <QSize>
 #include <stdexcept>
 
+#include "station/stationstate.h"
+
 namespace station {
 
 // PrintAspectLong and PrintAspectShort: only their ratio is used.
@@ -18,6 +20,9 @@ struct PrintAspect {
 // A := Round(pwidth / 2.4), B := Round(pheight / 2.4) (tenths of a
 // millimetre, halves to even); the larger is Long.
 PrintAspect ComputePrintAspect(int pwidth, int pheight);
+// The same on the station's state: PrintAspectLong and PrintAspectShort
+// from pwidth and pheight of CurrentChannel.
+void ComputePrintAspect(TStationState& state);
 
 // A print aspect with a side of 0 (a channel whose print size is below 0.2
 // mm) has no ratio.

@@ -17,12 +17,13 @@
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/icons.h"
+#include "station/datamodule.h"
 #include "station/editor/photoprefetch.h"
 #include "station/mainwindow/mainwindow.h"
-#include "station/widgets/radiogroup.h"
 #include "station/stationstate.h"
-#include "station/datamodule.h"
 #include "station/widgets/colourstrip.h"
+#include "station/widgets/look.h"
+#include "station/widgets/radiogroup.h"
 #include "station/widgets/zoomview.h"
 #include "station/windowrefs.h"
 
@@ -35,19 +36,9 @@ constexpr int kBarHeight = 43;
 constexpr int kNameHeight = 17;
 constexpr int kBannerHeight = 57;
 
-void Paint(QWidget* widget, const QColor& colour) {
-  widget->setAutoFillBackground(true);
-  QPalette p = widget->palette();
-  p.setColor(QPalette::Window, colour);
-  widget->setPalette(p);
-}
+void Paint(QWidget* widget, const QColor& colour) { station::PaintBackground(widget, colour); }
 
-QFont Tahoma(int pixels, bool bold = false) {
-  QFont font(QStringLiteral("Tahoma"));
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
-}
+QFont Tahoma(int pixels, bool bold = false) { return station::TahomaFont(pixels, bold); }
 
 QFrame* BorderedPanel(const char* name, const QColor& colour, QWidget* parent) {
   auto* panel = new QFrame(parent);

@@ -27,6 +27,8 @@
 #include "station/biometric/biometricpanel.h"
 #include "station/channeleditor/channeleditor.h"
 #include "station/datamodule.h"
+#include "station/editor/editorlayout.h"
+#include "station/editor/multieditor.h"
 #include "station/mainwindow/channelinfo.h"
 #include "station/mainwindow/layoutpreview.h"
 #include "station/printerlist.h"
@@ -240,6 +242,7 @@ void TForm6::BuildWorkControls() {
   sBitBtn1 =
       BigButton(QStringLiteral("BASKIYA GEÇ"), "sBitBtn1", QStyle::SP_DialogApplyButton, this);
   sBitBtn1->setGeometry(540, 440, 200, 130);
+  connect(sBitBtn1, &QToolButton::clicked, this, &TForm6::sBitBtn1Click);
   sBitBtn2 = BigButton(QStringLiteral("BİOMETRİK BASKI"), "sBitBtn2",
                        QStyle::SP_FileDialogContentsView, this);
   sBitBtn2->setGeometry(750, 440, 200, 130);
@@ -264,13 +267,7 @@ void TForm6::FormCreate() {
 
 void TForm6::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  try {
-    FormShow();
-  } catch (...) {
-    platform::ShowCurrentException(this);
-  }
+  RunShowHandlerOnce(this, shown_, [this] { FormShow(); });
 }
 
 void TForm6::FormShow() {
@@ -502,6 +499,34 @@ void TForm6::ComboBox1Change() {
   StationState.CurrentChannelName = name;
   ShowCurrentChannel();
   Kanal().Locate("kanalismi", StationState.CurrentChannelName);
+}
+
+void TForm6::sBitBtn1Click() {
+  TStationState& s = StationState;
+  db::Dataset& k = Kanal();
+  s.CurrentChannel.pwidth = k.FieldByName("pwidth").AsInteger();
+  s.CurrentChannel.pheight = k.FieldByName("pheight").AsInteger();
+  s.BatchChannelName = k.FieldByName("kanalismi").AsString();
+  const QStringList files =
+      platform::dialogs().openFiles(this, platform::OpenKind::Pictures, QString(), true);
+  if (files.isEmpty()) return;  // OpenPictureDialog1 cancelled
+  for (const QString& file : files) {
+    QCoreApplication::processEvents();
+    fotolist->addItem(QFileInfo(file).absoluteFilePath());
+  }
+  EnsurePrintServerRunning();
+  s.JobNumber = db::JobNumber();
+  s.PendingFileCount = s.BatchTotal = s.BatchRemaining = int(files.size());
+  try {
+    station::ComputePrintAspect(s);
+    TForm1* editor = Form1.Open(this);
+    if (s.FullScreen) editor->ShowMaximised();
+    editor->SizeCells();
+    editor->FitPhotoCellsToPrintAspect();
+    editor->LoadNextBatch();
+  } catch (...) {
+    platform::ShowCurrentException(this);
+  }
 }
 
 void TForm6::Button2Click() {

@@ -86,6 +86,9 @@ class TForm6 : public QWidget {
   void btnpaketClick();
   void btnsheetClick();
   void ComboBox1Change();
+  // "BASKIYA GEÇ": photographs chosen in OpenPictureDialog1 start a batch in
+  // the multi-photo editor, which this window stays disabled for.
+  void sBitBtn1Click();
   void Button2Click();
   // "BİOMETRİK BASKI": the portrait chosen, the biometric panel opened on it.
   void sBitBtn2Click();

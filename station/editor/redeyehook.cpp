@@ -1,0 +1,3 @@
+#include "station/editor/redeyehook.h"
+
+void OpenRedEyeWindow(QWidget*, const QString&) {}
