@@ -1,8 +1,13 @@
 #pragma once
 
-// What the benchmarks share: timing in turn with medians, a photographic test
-// picture with the test portrait's face pasted in, and the report line that
-// prints a figure beside its anchor.
+// What the benchmarks share: timing in turn with medians, running a
+// command-line tool, peak memory, a photographic test picture with the test
+// portrait's face pasted in, and the report line that prints a figure beside
+// its anchor.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QFile>
 #include <QImageWriter>
@@ -15,11 +20,14 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "imaging/image.h"
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
+
+extern char** environ;
 
 namespace benchtools {
 
@@ -58,6 +66,51 @@ inline std::vector<double> TimeInTurn(const std::vector<std::function<void()>>& 
   std::vector<double> medians;
   for (auto& t : times) medians.push_back(Median(t));
   return medians;
+}
+
+// Runs a program with its output thrown away; a failure ends the benchmark.
+inline void Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "cannot start %s\n", argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s failed\n", argv[0]);
+    std::exit(1);
+  }
+}
+
+// This process's peak resident memory in kB (VmHWM).
+inline long PeakKb() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+  std::fclose(f);
+  return kb;
+}
+
+// Runs this benchmark in a fresh process for one piece of work and reads the
+// peak memory it prints.
+inline long ChildPeakKb(const std::string& self, const std::string& args) {
+  FILE* pipe = popen((self + " " + args).c_str(), "r");
+  long kb = 0;
+  if (!pipe || std::fscanf(pipe, "%ld", &kb) != 1) kb = 0;
+  if (pipe) pclose(pipe);
+  return kb;
 }
 
 // Smooth light with shapes, texture and sensor grain: compresses like a

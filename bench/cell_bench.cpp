@@ -7,10 +7,6 @@
 //      turn, fill) beside six `djpeg -scale 1/4` runs one after another;
 //   3. the peak memory of six cells holding their previews beside the
 //      previews' decoded bytes.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QImageWriter>
@@ -26,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
 #include "station/editor/photocell.h"
@@ -33,108 +30,11 @@
 #include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchtools;
 
-constexpr int kRuns = 7;
 constexpr int kGroup = 6;
-
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Once(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return Millis(Clock::now() - start);
-}
-
-// Medians of works run in turn, so that both see the same load of the machine.
-std::vector<double> TimeInTurn(const std::vector<std::function<void()>>& works, int runs = kRuns) {
-  std::vector<std::vector<double>> times(works.size());
-  for (int i = 0; i < runs; ++i)
-    for (size_t w = 0; w < works.size(); ++w) times[w].push_back(Once(works[w]));
-  std::vector<double> medians;
-  for (auto& t : times) medians.push_back(Median(t));
-  return medians;
-}
-
-void Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", argv[0]);
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
-    std::exit(1);
-  }
-}
-
-long PeakKb() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long kb = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-  std::fclose(f);
-  return kb;
-}
-
-long ChildPeakKb(const std::string& self, const std::string& args) {
-  FILE* pipe = popen((self + " " + args).c_str(), "r");
-  long kb = 0;
-  if (!pipe || std::fscanf(pipe, "%ld", &kb) != 1) kb = 0;
-  if (pipe) pclose(pipe);
-  return kb;
-}
-
-// Smooth light, soft shapes and sensor grain: compresses like a photograph.
-imaging::Image MakePhoto(int w, int h) {
-  imaging::Image img(w, h);
-  std::mt19937 rng(42);
-  std::normal_distribution<double> grain(0.0, 5.0);
-  for (int y = 0; y < h; ++y) {
-    uchar* p = img.Row(y);
-    for (int x = 0; x < w; ++x, p += 3) {
-      const double r = 0.55 + 0.25 * std::sin(x * 0.0011) * std::cos(y * 0.0017);
-      const double g = 0.45 + 0.2 * std::cos(x * 0.0007 + y * 0.0009);
-      const double b = 0.5 + 0.2 * std::sin(y * 0.0013);
-      const double t = 0.04 * std::sin(x * 0.21 + 3 * std::sin(y * 0.05)) * std::sin(y * 0.17);
-      const double n = grain(rng);
-      p[0] = static_cast<uchar>(std::clamp(255 * (r + t) + n, 0.0, 255.0));
-      p[1] = static_cast<uchar>(std::clamp(255 * (g + t) + n, 0.0, 255.0));
-      p[2] = static_cast<uchar>(std::clamp(255 * (b + t) + n, 0.0, 255.0));
-    }
-  }
-  return img;
-}
-
-void SaveJpeg(const imaging::Image& img, const QString& path) {
-  QImageWriter writer(path, "jpeg");
-  writer.setQuality(92);
-  if (!writer.write(img.Q())) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-    std::exit(1);
-  }
-}
 
 // Six cells of the editor's design size, holding the given photographs.
 struct Cells {
@@ -165,12 +65,6 @@ struct Cells {
     }
   }
 };
-
-void Report(const char* what, double ours, const char* anchor, double theirs, const char* target,
-            bool met) {
-  std::printf("%-46s %8.2f ms   %-30s %8.2f ms   ratio %.2f   target %s: %s\n", what, ours, anchor,
-              theirs, ours / theirs, target, met ? "met" : "NOT MET");
-}
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "db/connection.h"
 #include "db/dataset.h"
 #include "db/printqueue.h"
@@ -39,46 +40,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double Once(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return Millis(Clock::now() - start);
-}
-
-void Report(const char* what, double ours, const char* anchor, double theirs, const char* target,
-            bool met) {
-  std::printf("%-46s %8.2f ms   %-34s %8.2f ms   ratio %.2f   target %s: %s\n", what, ours, anchor,
-              theirs, ours / theirs, target, met ? "met" : "NOT MET");
-}
-
-// Smooth light, soft shapes and sensor grain: compresses like a photograph.
-imaging::Image MakePhoto(int w, int h) {
-  imaging::Image img(w, h);
-  std::mt19937 rng(7);
-  std::normal_distribution<double> grain(0.0, 5.0);
-  for (int y = 0; y < h; ++y) {
-    uchar* p = img.Row(y);
-    for (int x = 0; x < w; ++x, p += 3) {
-      const double r = 0.55 + 0.25 * std::sin(x * 0.0011) * std::cos(y * 0.0017);
-      const double g = 0.45 + 0.2 * std::cos(x * 0.0007 + y * 0.0009);
-      const double b = 0.5 + 0.2 * std::sin(y * 0.0013);
-      const double n = grain(rng);
-      p[0] = static_cast<uchar>(std::clamp(255 * r + n, 0.0, 255.0));
-      p[1] = static_cast<uchar>(std::clamp(255 * g + n, 0.0, 255.0));
-      p[2] = static_cast<uchar>(std::clamp(255 * b + n, 0.0, 255.0));
-    }
-  }
-  return img;
-}
+using namespace benchtools;
 
 // The station in a program folder of its own: data.mdb with one channel,
 // the main window and the data module.
@@ -207,14 +169,10 @@ int main(int argc, char** argv) {
 
   QStringList photos;
   {
-    QImageWriter writer;
     const imaging::Image photo = MakePhoto(6000, 4000);
     for (int i = 0; i < 12; ++i) {
       photos << station.dir.filePath(QString("photo%1.jpg").arg(i));
-      writer.setFileName(photos.last());
-      writer.setFormat("jpeg");
-      writer.setQuality(92);
-      writer.write(photo.Q());
+      SaveJpeg(photo, photos.last());
     }
   }
   std::printf("files: twelve 6000 x 4000 JPEGs of quality 92 in %s\n",

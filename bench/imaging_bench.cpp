@@ -2,10 +2,7 @@
 // command-line tools a studio would otherwise use, measured in this run on
 // the same files, which the benchmark makes itself (a 6000 x 4000
 // photographic JPEG of quality 92 and its portrait twin).
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -27,8 +24,6 @@
 #include "imaging/operations.h"
 #include "imaging/viewgeometry.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace benchtools;
@@ -36,53 +31,8 @@ using namespace benchtools;
 constexpr int kLongSide = 1794;  // a 152 mm print at 11.8 pixels per millimetre
 constexpr int kShortSide = 1204;
 
-// Runs a program with its output thrown away.
-void Run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "cannot start %s\n", argv[0]);
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
-    std::exit(1);
-  }
-}
-
 std::function<void()> Tool(std::vector<std::string> args) {
   return [args] { Run(args); };
-}
-
-// This process's peak resident memory in kB (VmHWM).
-long PeakKb() {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (!f) return 0;
-  char line[256];
-  long kb = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
-  std::fclose(f);
-  return kb;
-}
-
-// Runs this benchmark in a fresh process for one piece of work and reads the
-// peak memory it prints.
-long ChildPeakKb(const std::string& self, const std::string& args) {
-  FILE* pipe = popen((self + " " + args).c_str(), "r");
-  long kb = 0;
-  if (!pipe || std::fscanf(pipe, "%ld", &kb) != 1) kb = 0;
-  if (pipe) pclose(pipe);
-  return kb;
 }
 
 // The server's preparation of a full-size portrait photograph for a

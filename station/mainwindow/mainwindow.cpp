@@ -512,7 +512,8 @@ void TForm6::sBitBtn1Click() {
   if (files.isEmpty()) return;  // OpenPictureDialog1 cancelled
   for (const QString& file : files) {
     QCoreApplication::processEvents();
-    fotolist->addItem(QFileInfo(file).absoluteFilePath());
+    auto* item = new QListWidgetItem(QFileInfo(file).absoluteFilePath(), fotolist);
+    item->setCheckState(Qt::Unchecked);
   }
   EnsurePrintServerRunning();
   s.JobNumber = db::JobNumber();
