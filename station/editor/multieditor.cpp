@@ -16,8 +16,8 @@
 #include "station/datamodule.h"
 #include "station/editor/batchqueue.h"
 #include "station/editor/editorlayout.h"
-#include "station/editor/redeyehook.h"
 #include "station/mainwindow/mainwindow.h"
+#include "station/redeye/redeyewindow.h"
 #include "station/stationstate.h"
 #include "station/widgets/flowpanel.h"
 #include "station/widgets/look.h"
@@ -255,7 +255,7 @@ void TForm1::Frame2NsBitBtn1Click(int n) {
   const QListWidgetItem* item = Form6 ? PhotoList().item(n - 1) : nullptr;
   if (!item) return;
   StationState.RedEyeFilePath = item->text();
-  OpenRedEyeWindow(this, StationState.RedEyeFilePath);
+  TForm11::OpenOn(this, StationState.RedEyeFilePath);
 }
 
 // ---------------------------------------------------------------- sending

@@ -83,7 +83,9 @@ class TForm1 : public QWidget {
   // The copies of cell n (1 to 6) changed: its photograph is ticked in
   // fotolist while its copies are not 0.
   void Frame2NEdit1Change(int n, int copies);
-  // The eye button of cell n (1 to 6): the red-eye window on its photograph.
+  // The eye button of cell n (1 to 6): the red-eye window on its photograph,
+  // the editor disabled until it closes. The cell is not loaded again: its
+  // row names the corrected file, which the server prints.
   void Frame2NsBitBtn1Click(int n);
   // Closing, for any reason: the main window enabled, the photographs not
   // sent dropped, the end of the batch written.

@@ -21,6 +21,7 @@
 #include "station/datamodule.h"
 #include "station/editor/editorlayout.h"
 #include "station/mainwindow/mainwindow.h"
+#include "station/redeye/redeyewindow.h"
 #include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
 #include "station/widgets/flowpanel.h"
@@ -43,6 +44,7 @@ class MultiEditor : public StationWindows {
     ShowMain();
   }
   void TearDown() override {
+    if (Form11) delete Form11.get();
     if (Form1) delete Form1.get();
     db::SetJobNumberSource({});
     StationWindows::TearDown();
@@ -339,11 +341,17 @@ TEST_F(MultiEditor, AFramedBatchNamesItsFrameInEveryRow) {
   for (const Queued& r : Queue()) EXPECT_EQ(r.job.cerceve, File("frame.png"));
 }
 
-TEST_F(MultiEditor, TheEyeButtonNamesTheCellsPhotograph) {
+TEST_F(MultiEditor, TheEyeButtonOpensTheRedEyeWindowOnTheCellsPhotograph) {
   const QStringList photos = Photos(3);
   TForm1* e = StartBatch(photos);
   e->Frame23->sBitBtn1->click();
   EXPECT_EQ(StationState.RedEyeFilePath, photos[2]);
+  ASSERT_TRUE(Form11.Exists());
+  EXPECT_FALSE(e->isEnabled());
+  Form11->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(e->isEnabled());
+  EXPECT_FALSE(main->isEnabled());
 }
 
 TEST_F(MultiEditor, TheNextGroupDecodedAheadRecordsWhatAPlainLoadRecords) {

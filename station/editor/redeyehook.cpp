@@ -1,3 +1,0 @@
-#include "station/editor/redeyehook.h"
-
-void OpenRedEyeWindow(QWidget*, const QString&) {}
