@@ -291,6 +291,29 @@ TEST_F(MultiEditor, AnotherSendersRowBetweenTwoGroupsKeepsItsMarker) {
             (QStringList{"basla", "7", "6", "5", "4", "3", "basla-bitir", "2", "bitis"}));
 }
 
+TEST_F(MultiEditor, RowsCarryTheBatchsChannelWhereverTheChannelCursorHasMoved) {
+  TForm1* e = StartBatch(Photos(2));
+  // Another window (a biometric panel's sending) moves the channel cursor.
+  db::Dataset& kanal = DataModule5->ADS_kanal;
+  kanal.Close();
+  kanal.SetCommandText("select * from kanal");
+  kanal.Open();
+  kanal.Append();
+  kanal.FieldByName("kanalismi").SetAsString("Bio - Vesikalık");
+  kanal.FieldByName("pwidth").SetAsInteger(350);
+  kanal.FieldByName("sharp").SetAsInteger(9);
+  kanal.FieldByName("aciklama").SetAsString("-1");
+  kanal.Post();
+  Send(e);
+  WaitUntilClosed();
+  for (const Queued& r : Queue()) {
+    EXPECT_EQ(r.job.kanalismi, "Normal");
+    EXPECT_EQ(r.job.layout.pwidth, 1000);
+    EXPECT_EQ(r.job.sharp, 3);
+    EXPECT_FALSE(r.job.durum);
+  }
+}
+
 TEST_F(MultiEditor, AutomaticPrintingSendsThirteenPhotographsInThreeGroups) {
   main->otomatikbaski->setChecked(true);
   StartBatch(Photos(13));
