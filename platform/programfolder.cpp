@@ -5,9 +5,19 @@
 #include <QFileInfo>
 
 namespace platform {
+namespace {
+
+QString& StandIn() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+void SetProgramFolder(const QString& folder) { StandIn() = folder; }
 
 QString ProgramFolder() {
-  QString dir = QCoreApplication::applicationDirPath();
+  QString dir = StandIn().isEmpty() ? QCoreApplication::applicationDirPath() : StandIn();
   while (dir.size() > 1 && dir.endsWith(QLatin1Char('/'))) dir.chop(1);
   return dir;
 }

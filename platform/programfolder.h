@@ -9,6 +9,10 @@ namespace platform {
 // resolve every relative path against it.
 QString ProgramFolder();
 
+// Stands folder in for the executable's folder in every later call (tests
+// that run a program folder of their own); an empty folder restores it.
+void SetProgramFolder(const QString& folder);
+
 // Makes ProgramFolder() the current directory; returns false when it cannot.
 bool EnterProgramFolder();
 
