@@ -16,11 +16,14 @@
 
 #include "imaging/imagefile.h"
 #include "platform/dialogs.h"
-#include "station/redeye/redeyewindow.h"
+#include "station/editor/multieditor.h"
+#include "station/mainwindow/mainwindow.h"
 #include "station/redeye/redeyephoto.h"
 #include "station/redeye/redeyeview.h"
+#include "station/redeye/redeyewindow.h"
 #include "station/stationstate.h"
 #include "station/windowrefs.h"
+#include "stationwindows.h"
 #include "tests/imaging/testimages.h"
 
 namespace {
@@ -323,6 +326,47 @@ TEST_F(RedEyeWindow, FilesThatCannotBeReadOrWrittenAreNamedAndStayAsTheyWere) {
     EXPECT_FALSE(Form11);
     EXPECT_TRUE(editor.isEnabled());
   }
+}
+
+// The red-eye window opened by the multi-photo editor's eye buttons.
+class RedEyeFromEditor : public stationtest::StationWindows {
+ protected:
+  void TearDown() override {
+    if (Form11) delete Form11.get();
+    if (Form1) delete Form1.get();
+    StationWindows::TearDown();
+  }
+};
+
+TEST_F(RedEyeFromEditor, CellThreeOpensItsOwnPhotographAlsoAfterAnEarlierGroupWasSent) {
+  Start({stationtest::Channel("Normal", 0)}, "Normal");
+  ShowMain();
+  // Nine photographs, each of its own width.
+  QStringList photos;
+  for (int i = 0; i < 9; ++i) {
+    photos << File(QString("p%1.png").arg(i));
+    imaging::Save(Image(300 + 40 * i, 200, false, qRgb(30, 90, 20 * i)), photos.back());
+  }
+  dialogs.fileAnswers.push_back(photos);
+  stationtest::Click(main, "sBitBtn1");
+  ASSERT_TRUE(Form1.Exists());
+  TForm1* e = Form1.get();
+  const auto opensOn = [&](int photo) {
+    e->Frame23->sBitBtn1->click();
+    ASSERT_TRUE(Form11.Exists());
+    EXPECT_EQ(StationState.RedEyeFilePath, photos[photo]);
+    const QSize shown = Form11->ImageEnView1->Screen().Shown().Size();
+    EXPECT_NEAR(double(shown.width()) / shown.height(), (300 + 40 * photo) / 200.0, 0.02);
+    EXPECT_FALSE(e->isEnabled());
+    Form11->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(e->isEnabled());
+    EXPECT_FALSE(main->isEnabled());
+  };
+  opensOn(2);
+  e->sBitBtn1->click();  // "GÖNDER": the first six leave the list
+  ASSERT_TRUE(Form1.Exists());
+  opensOn(8);
 }
 
 }  // namespace
