@@ -20,6 +20,7 @@
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 #include "tests/printer/printed_pdf.h"
+#include "tests/support/mouse.h"
 #include "tests/support/serverrun.h"
 
 using namespace stationtest;
@@ -61,25 +62,12 @@ double Difference(const QImage& a, const QImage& b) {
 }
 
 void Wheel(QWidget* view, int notches) {
-  for (int i = 0; i < std::abs(notches); ++i) {
-    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(),
-                      QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(view, &wheel);
-  }
+  for (int i = 0; i < std::abs(notches); ++i) testsupport::Wheel(view, notches > 0 ? 120 : -120);
 }
 
 void Drag(QWidget* view, QPoint by) {
-  const QPointF from(150, 100), to = from + QPointF(by);
-  QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(view, &press);
-  QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(view, &move);
-  QMouseEvent release(QEvent::MouseButtonRelease, to, view->mapToGlobal(to), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(view, &release);
+  const QPointF from(150, 100);
+  testsupport::Drag(view, from, from + QPointF(by));
 }
 
 class EditorPrint : public StationWindows {

@@ -19,6 +19,7 @@
 #include "station/widgets/pictureview.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
+#include "tests/support/mouse.h"
 
 using namespace stationtest;
 
@@ -218,15 +219,10 @@ TEST_F(MainWindow, FrameGroupShowsChoosesAndEmptiesTheFramePicture) {
   EXPECT_EQ(main->Image3->pixmap().size(), QSize(122, 40));
 
   // A left click does nothing; a right click empties the picture, saved later.
-  const auto press = [&](Qt::MouseButton button) {
-    QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(main->Image3, &event);
-  };
-  press(Qt::LeftButton);
+  testsupport::Press(main->Image3, Qt::LeftButton, QPointF(5, 5));
   EXPECT_FALSE(main->Image3->pixmap().isNull());
   EXPECT_EQ(StationState.FramePath, framePath);
-  press(Qt::RightButton);
+  testsupport::Press(main->Image3, Qt::RightButton, QPointF(5, 5));
   EXPECT_TRUE(main->Image3->pixmap().isNull());
   EXPECT_TRUE(StationState.FramePath.isEmpty());
   EXPECT_EQ(savedFrame(), framePath);

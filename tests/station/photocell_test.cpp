@@ -16,34 +16,23 @@
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
 #include "platform/convert.h"
-#include "station/mainwindow/mainwindow.h"
-#include "station/widgets/radiogroup.h"
-#include "station/stationstate.h"
 #include "station/datamodule.h"
+#include "station/mainwindow/mainwindow.h"
+#include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
+#include "station/widgets/radiogroup.h"
 #include "station/widgets/zoomview.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
+#include "tests/support/mouse.h"
 
 using namespace stationtest;
 using station::StripCaptions;
 
 namespace {
 
-void Press(QWidget* w, Qt::MouseButton button, QPoint at = QPoint(20, 80)) {
-  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), button, button,
-                    Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), button, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(w, &release);
-}
-
-void Wheel(QWidget* w, int delta) {
-  QWheelEvent wheel(QPointF(50, 50), w->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, delta),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(w, &wheel);
-}
+using testsupport::Press;
+using testsupport::Wheel;
 
 void Send(QWidget* w, QEvent::Type type) {
   QEvent event(type);

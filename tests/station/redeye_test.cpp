@@ -25,6 +25,7 @@
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 #include "tests/imaging/testimages.h"
+#include "tests/support/mouse.h"
 
 namespace {
 
@@ -115,18 +116,6 @@ class RedEyeWindow : public ::testing::Test {
     return window;
   }
 
-  // A left-button drag over the view, in client coordinates.
-  static void Drag(QWidget* view, QPointF from, QPointF to) {
-    const auto send = [view](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-      QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-      QApplication::sendEvent(view, &event);
-    };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-  }
-
   // Marks the eye at eye (pixels of the upright picture) with an ellipse of
   // twice the pupil's size.
   static void MarkEye(TForm11* window, QPoint eye, QSize upright) {
@@ -136,7 +125,8 @@ class RedEyeWindow : public ::testing::Test {
       return screen.Geometry().ImageToClient(QPointF(x * scale, y * scale));
     };
     const int r = 2 * kPupil;
-    Drag(window->ImageEnView1, client(eye.x() - r, eye.y() - r), client(eye.x() + r, eye.y() + r));
+    testsupport::Drag(window->ImageEnView1, client(eye.x() - r, eye.y() - r),
+                      client(eye.x() + r, eye.y() + r));
     ASSERT_TRUE(screen.HasSelection());
     EXPECT_TRUE(screen.Selection().contains(eye));
   }
@@ -243,7 +233,7 @@ TEST_F(RedEyeWindow, CorrectingOneEyeTwiceCountsTwiceAndWrites) {
   // Nothing marked, or a click without a drag: the operator is asked to mark.
   window->sBitBtn4->click();
   const QPointF centre(window->ImageEnView1->width() / 2.0, window->ImageEnView1->height() / 2.0);
-  Drag(window->ImageEnView1, centre, centre);
+  testsupport::Drag(window->ImageEnView1, centre, centre);
   window->sBitBtn4->click();
   EXPECT_EQ(dialogs.messages, QStringList(2, TForm11::kMarkFirst));
   EXPECT_EQ(StationState.RedEyeFixCount, 0);

@@ -41,6 +41,7 @@
 #include "stationwindows.h"
 #include "tests/imaging/testimages.h"
 #include "tests/printer/printed_pdf.h"
+#include "tests/support/mouse.h"
 #include "tests/support/serverrun.h"
 
 using namespace stationtest;
@@ -150,16 +151,6 @@ class WholeRoad : public StationWindows {
     ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
   }
 
-  static void Press(QWidget* view, Qt::MouseButton button) {
-    const QPointF at(30, 30);
-    QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), button, button,
-                      Qt::NoModifier);
-    QApplication::sendEvent(view, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), button, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(view, &release);
-  }
-
   // Marks the pupil at eye (photograph pixels) in the red-eye window.
   static void MarkEye(TForm11* w, QPoint eye) {
     const station::RedEyeScreen& screen = w->ImageEnView1->Screen();
@@ -169,17 +160,7 @@ class WholeRoad : public StationWindows {
           QPointF((eye.x() + dx) * scale, (eye.y() + dy) * scale));
     };
     const int r = kPupil + 15;
-    const QPointF from = client(-r, -r), to = client(r, r);
-    QWidget* view = w->ImageEnView1;
-    QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &press);
-    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, to, view->mapToGlobal(to), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &release);
+    testsupport::Drag(w->ImageEnView1, client(-r, -r), client(r, r));
   }
 
   static bool Eventually(const std::function<bool()>& done, int ms) {
@@ -248,9 +229,9 @@ TEST_F(WholeRoad, ChannelsBatchRedEyeFrameAndIdentityPhotoPrintedByTheServerTheS
   EXPECT_TRUE(Eventually([] { return platform::PrintServerAnswers(200); }, 20000));
 
   TForm1* editor = Form1.get();
-  editor->Frame21->cxCheckBox1->click();                  // cell 1: the whole photograph
-  editor->Frame22->Edit1->setText("2");                   // cell 2: two copies
-  Press(editor->Frame24->ImageEnView1, Qt::RightButton);  // cell 4: passed
+  editor->Frame21->cxCheckBox1->click();  // cell 1: the whole photograph
+  editor->Frame22->Edit1->setText("2");   // cell 2: two copies
+  testsupport::Press(editor->Frame24->ImageEnView1, Qt::RightButton);  // cell 4: passed
   ASSERT_TRUE(editor->Frame24->Passed());
   // Cell 3: both red eyes corrected in the red-eye window.
   editor->Frame23->sBitBtn1->click();
