@@ -49,6 +49,19 @@ CellFit FitPhotoCellsToPrintAspect(PrintAspect aspect, int printAreaWidth, int p
   return fit;
 }
 
+QMargins CellViewMargins(const CellFit& fit) {
+  const int m = kCellViewMargin, d = m + fit.margin;
+  switch (fit.sides) {
+    case MarginSides::LeftRight:
+      return QMargins(d, m, d, m);
+    case MarginSides::TopBottom:
+      return QMargins(m, d, m, d);
+    case MarginSides::None:
+      break;
+  }
+  return QMargins(m, m, m, m);
+}
+
 QSize PhotoCellSize(QSize flowPanel) {
   return QSize(RoundToInt((flowPanel.width() - 6) / 3.0L),
                RoundToInt((flowPanel.height() - 6) / 2.0L));

@@ -4,6 +4,7 @@
 // the channel, the cells' size in their panel and the margins that give
 // every cell's print area the print's aspect.
 
+#include <QMargins>
 #include <QSize>
 #include <stdexcept>
 
@@ -57,5 +58,11 @@ QSize PhotoCellSize(QSize flowPanel);
 
 // The margin of a cell's view inside its panel before the fit.
 inline constexpr int kCellViewMargin = 3;
+
+// The margins of every cell's view after the fit: d on top of the 3-pixel
+// margin on the two sides the fit changes, so that the view shows exactly
+// the recorded print area (the area that the server rebuilds) and the
+// operator sees no more and no less of a photograph than is printed.
+QMargins CellViewMargins(const CellFit& fit);
 
 }  // namespace station

@@ -197,11 +197,8 @@ void TForm1::FitPhotoCellsToPrintAspect() {
   TStationState& s = StationState;
   const station::CellFit fit = station::FitPhotoCellsToPrintAspect(
       {s.PrintAspectLong, s.PrintAspectShort}, s.PrintAreaWidth, s.PrintAreaHeight);
-  const int d = fit.margin, m = station::kCellViewMargin;
-  for (TFrame2* cell : cells_) {
-    if (fit.sides == station::MarginSides::LeftRight) cell->SetViewMargins(QMargins(d, m, d, m));
-    if (fit.sides == station::MarginSides::TopBottom) cell->SetViewMargins(QMargins(m, d, m, d));
-  }
+  const QMargins margins = station::CellViewMargins(fit);
+  for (TFrame2* cell : cells_) cell->SetViewMargins(margins);
   s.PrintAreaWidth = fit.printAreaWidth;
   s.PrintAreaHeight = fit.printAreaHeight;
 }

@@ -141,13 +141,13 @@ TEST_F(EditorPrint, EachPrintShowsWhatItsCellShowed) {
   Wheel(cells[5]->ImageEnView1, 45);
   Drag(cells[5]->ImageEnView1, QPoint(50, 20));
 
-  // What each cell shows of the print area: the view less the 6 pixels
-  // by which it is wider than the recorded area.
-  const int areaWidth = StationState.PrintAreaWidth, areaHeight = StationState.PrintAreaHeight;
+  // What each cell shows: its whole view, which is the recorded print area.
+  const QSize area(StationState.PrintAreaWidth, StationState.PrintAreaHeight);
   std::vector<QImage> shown;
   for (TFrame2* cell : cells) {
     const QImage view = cell->ImageEnView1->grab().toImage();
-    shown.push_back(view.copy(0, 0, areaWidth, areaHeight));
+    EXPECT_EQ(view.size(), area);
+    shown.push_back(view);
   }
   EXPECT_GT(cells[2]->Recorded().zoom.toDouble(), 1.2);
   EXPECT_LT(cells[1]->Recorded().zoom.toDouble(), 0.8);

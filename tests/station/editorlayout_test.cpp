@@ -45,6 +45,30 @@ TEST(EditorLayout, ACellNarrowerOrFlatterThanThePrintGetsNegativeMargins) {
   EXPECT_EQ(flat.printAreaHeight, 204);
 }
 
+TEST(EditorLayout, TheViewMarginsMakeTheViewExactlyThePrintArea) {
+  // The area is measured on a view inside margins of 3; d comes on top of
+  // them, so the view shows the recorded print area, a negative d included.
+  struct Case {
+    PrintAspect aspect;
+    QSize measured;
+    QMargins margins;
+  } cases[] = {
+      {{633, 425}, {409, 253}, QMargins(19, 3, 19, 3)},      // 102 x 152 mm: d 16
+      {{833, 417}, {409, 253}, QMargins(3, 27, 3, 27)},      // 100 x 200 mm: d 24
+      {{633, 425}, {200, 300}, QMargins(-120, 3, -120, 3)},  // d -123
+      {{150, 100}, {409, 253}, QMargins(3, 3, 3, 3)},        // 3 : 2, unchanged
+  };
+  for (const Case& c : cases) {
+    const CellFit fit =
+        FitPhotoCellsToPrintAspect(c.aspect, c.measured.width(), c.measured.height());
+    const QMargins m = CellViewMargins(fit);
+    EXPECT_EQ(m, c.margins) << fit.margin;
+    const QSize inside = c.measured + QSize(2 * kCellViewMargin, 2 * kCellViewMargin);
+    const QSize view(inside.width() - m.left() - m.right(), inside.height() - m.top() - m.bottom());
+    EXPECT_EQ(view, QSize(fit.printAreaWidth, fit.printAreaHeight)) << fit.margin;
+  }
+}
+
 TEST(EditorLayout, AnAspectWithoutASideIsADivisionByZero) {
   const PrintAspect a = ComputePrintAspect(1, 1520);
   EXPECT_EQ(a.Short, 0);

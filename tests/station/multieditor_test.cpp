@@ -133,14 +133,14 @@ TEST_F(MultiEditor, ABatchOfSevenFromTheMainWindowToTheQueue) {
   EXPECT_EQ(e->Label1->text(), "Kanal : Normal");
   EXPECT_EQ(e->Label2->text(), main->Label2->text());
 
-  // 100 x 150 mm: the cells' views get side margins; the recorded print
-  // area is 6 pixels narrower than the view, as measured less 2d.
+  // 100 x 150 mm: the cells' views get side margins; the view is the
+  // recorded print area, as measured less 2d, so it shows what is printed.
   const QSize cell = station::PhotoCellSize(e->FlowPanel1->size());
   for (TFrame2* c : e->Cells()) EXPECT_EQ(c->size(), cell);
   const QMargins m = e->Frame21->ViewMargins();
   EXPECT_EQ(m.top(), 3);
   EXPECT_EQ(m.left(), m.right());
-  EXPECT_EQ(StationState.PrintAreaWidth, e->Frame21->ImageEnView1->width() - 6);
+  EXPECT_EQ(StationState.PrintAreaWidth, e->Frame21->ImageEnView1->width());
   EXPECT_EQ(StationState.PrintAreaHeight, e->Frame21->ImageEnView1->height());
 
   EXPECT_EQ(Shown(e), (QStringList{"p0.png", "p1.png", "p2.png", "p3.png", "p4.png", "p5.png"}));
