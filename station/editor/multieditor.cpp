@@ -218,7 +218,13 @@ void TForm1::LoadNextBatch() {
   for (int i = 0; i < n; ++i) cells_[i]->show();
   FlowPanel1->Relayout();
   for (int i = 0; i < n; ++i) {
-    cells_[i]->LoadPhoto(i);  // lets window messages through: the operator may close
+    QCoreApplication::processEvents();  // the operator may close the editor meanwhile
+    if (!alive || closing_) return;
+    // The preview's automatic levels follow the batch's channel, as its rows
+    // do, wherever another window has moved the channel cursor since.
+    PhotoRequest request = PhotoRequestFor(i);
+    request.autoLevels = channel_.aciklama;
+    cells_[i]->LoadPhoto(i, request);
     if (!alive || closing_) return;
     cells_[i]->ShowViewInfo(i);
   }

@@ -49,8 +49,10 @@ QFrame* BorderedPanel(const char* name, const QColor& colour, QWidget* parent) {
   return panel;
 }
 
+}  // namespace
+
 // What LoadPhoto reads of the main window for item index of fotolist.
-PhotoRequest RequestFromMainWindow(int index) {
+PhotoRequest PhotoRequestFor(int index) {
   if (!Form6)
     throw std::runtime_error("The photo cell has no main window to read photographs from");
   const QListWidgetItem* item = Form6->fotolist->item(index);
@@ -65,8 +67,6 @@ PhotoRequest RequestFromMainWindow(int index) {
   if (DataModule5) r.autoLevels = DataModule5->ADS_kanal.FieldByName("aciklama").AsString();
   return r;
 }
-
-}  // namespace
 
 bool FramedPrinting() {
   return Form6 && Form6->AdvGroupBox1->isChecked() && !StationState.FramePath.isEmpty();
@@ -206,7 +206,7 @@ void TFrame2::RefreshView() { ImageEnView1->update(); }
 
 bool TFrame2::LoadPhoto(int index) {
   QCoreApplication::processEvents();
-  return LoadPhoto(index, RequestFromMainWindow(index));
+  return LoadPhoto(index, PhotoRequestFor(index));
 }
 
 imaging::Image TFrame2::Decode(const PhotoRequest& request) {

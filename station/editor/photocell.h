@@ -34,6 +34,10 @@ struct PhotoRequest {
   QString autoLevels;         // aciklama of the current channel, a Boolean text
 };
 
+// What LoadPhoto reads of the main window for item index of fotolist, with
+// the automatic-levels flag of the current channel row.
+PhotoRequest PhotoRequestFor(int index);
+
 // Framed printing: the main window's frame group ticked and a frame picture
 // chosen.
 bool FramedPrinting();

@@ -314,6 +314,30 @@ TEST_F(MultiEditor, RowsCarryTheBatchsChannelWhereverTheChannelCursorHasMoved) {
   }
 }
 
+TEST_F(MultiEditor, ThePreviewsLevelsFollowTheBatchsChannelWhereverTheCursorHasMoved) {
+  // The seventh photograph is dim, so automatic levels would stretch it.
+  QStringList photos = Photos(6);
+  imaging::Image dim(300, 200);
+  for (int y = 0; y < dim.Height(); ++y)
+    for (int x = 0; x < dim.Width(); ++x) dim.Q().setPixel(x, y, qRgb(100 + x / 10, 110, 120));
+  photos << File("dim.png");
+  imaging::Save(dim, photos.last());
+  TForm1* e = StartBatch(photos);
+  // Another window moves the channel cursor to a channel with automatic levels.
+  db::Dataset& kanal = DataModule5->ADS_kanal;
+  kanal.Close();
+  kanal.SetCommandText("select * from kanal");
+  kanal.Open();
+  kanal.Append();
+  kanal.FieldByName("kanalismi").SetAsString("Levelled");
+  kanal.FieldByName("aciklama").SetAsString("-1");
+  kanal.Post();
+  Send(e);
+  ASSERT_TRUE(Form1.Exists());
+  EXPECT_EQ(Shown(e), QStringList{"dim.png"});
+  EXPECT_EQ(e->Frame21->Model().Picture().Uncorrected(), imaging::Load(photos.last()));
+}
+
 TEST_F(MultiEditor, AutomaticPrintingSendsThirteenPhotographsInThreeGroups) {
   main->otomatikbaski->setChecked(true);
   StartBatch(Photos(13));
