@@ -82,46 +82,77 @@ struct Taps {
   std::vector<int> weights;
 };
 
-Taps MakeTaps(int src, int dst, Filter filter) {
+// The source pixels lo..hi that output position i of a resample from src to
+// dst pixels reads, around the source position centre.
+struct Span {
+  int lo = 0;
+  int hi = 0;
+  double centre = 0;
+};
+
+Span SpanOf(int i, double scale, double support, int src, Filter filter) {
+  Span s;
+  s.centre = (i + 0.5) * scale - 0.5;
+  if (filter == Filter::kNone) {
+    s.lo = s.hi = std::clamp(static_cast<int>(std::floor((i + 0.5) * scale)), 0, src - 1);
+  } else {
+    s.lo = std::max(0, static_cast<int>(std::floor(s.centre - support)) + 1);
+    s.hi = std::min(src - 1, static_cast<int>(std::ceil(s.centre + support)) - 1);
+    if (s.hi < s.lo) s.lo = s.hi = std::clamp(static_cast<int>(std::lround(s.centre)), 0, src - 1);
+  }
+  return s;
+}
+
+double ScaleOf(int src, int dst) { return static_cast<double>(src) / dst; }
+double SupportOf(double scale) { return std::max(1.0, scale); }
+
+// The taps of the output positions first .. first + count - 1, their source
+// indices counted from source pixel origin.
+Taps MakeTaps(int src, int dst, Filter filter, int first, int count, int origin) {
   Taps taps;
-  taps.first.resize(dst);
-  taps.count.resize(dst);
-  taps.offset.resize(dst);
-  const double scale = static_cast<double>(src) / dst;
-  const double support = std::max(1.0, scale);
+  taps.first.resize(count);
+  taps.count.resize(count);
+  taps.offset.resize(count);
+  const double scale = ScaleOf(src, dst);
+  const double support = SupportOf(scale);
   std::vector<double> w;
-  for (int i = 0; i < dst; ++i) {
-    const double centre = (i + 0.5) * scale - 0.5;
-    int lo, hi;
-    if (filter == Filter::kNone) {
-      lo = hi = std::clamp(static_cast<int>(std::floor((i + 0.5) * scale)), 0, src - 1);
-    } else {
-      lo = std::max(0, static_cast<int>(std::floor(centre - support)) + 1);
-      hi = std::min(src - 1, static_cast<int>(std::ceil(centre + support)) - 1);
-      if (hi < lo) lo = hi = std::clamp(static_cast<int>(std::lround(centre)), 0, src - 1);
-    }
+  for (int k = 0; k < count; ++k) {
+    const Span span = SpanOf(first + k, scale, support, src, filter);
+    const int lo = span.lo, hi = span.hi;
     w.assign(hi - lo + 1, 1.0);
     double sum = 0;
     for (int j = lo; j <= hi; ++j)
-      sum += w[j - lo] = filter == Filter::kNone ? 1.0 : Hermite((j - centre) / support);
+      sum += w[j - lo] = filter == Filter::kNone ? 1.0 : Hermite((j - span.centre) / support);
     if (sum <= 0) {
       std::fill(w.begin(), w.end(), 1.0);
       sum = static_cast<double>(w.size());
     }
-    taps.first[i] = lo;
-    taps.count[i] = hi - lo + 1;
-    taps.offset[i] = static_cast<int>(taps.weights.size());
+    taps.first[k] = lo - origin;
+    taps.count[k] = hi - lo + 1;
+    taps.offset[k] = static_cast<int>(taps.weights.size());
     int given = 0;
-    for (size_t k = 0; k < w.size(); ++k) {
-      const int q = static_cast<int>(std::lround(w[k] / sum * kOne));
+    for (size_t t = 0; t < w.size(); ++t) {
+      const int q = static_cast<int>(std::lround(w[t] / sum * kOne));
       taps.weights.push_back(q);
       given += q;
     }
     // Put the rounding remainder on the largest tap so flat areas stay flat.
-    auto begin = taps.weights.begin() + taps.offset[i];
+    auto begin = taps.weights.begin() + taps.offset[k];
     *std::max_element(begin, taps.weights.end()) += kOne - given;
   }
   return taps;
+}
+
+// How many taps all dst output positions have together, without making them.
+double CountTaps(int src, int dst, Filter filter) {
+  const double scale = ScaleOf(src, dst);
+  const double support = SupportOf(scale);
+  long long total = 0;
+  for (int i = 0; i < dst; ++i) {
+    const Span span = SpanOf(i, scale, support, src, filter);
+    total += span.hi - span.lo + 1;
+  }
+  return static_cast<double>(total);
 }
 
 inline uchar Out(int acc) {
@@ -171,17 +202,28 @@ void Vertical(const Image& src, Image& dst, const Taps& taps, int bytes) {
                         });
 }
 
-void ResampleStraight(Image& image, int width, int height, Filter filter) {
-  const Taps tx = MakeTaps(image.Width(), width, filter);
-  const Taps ty = MakeTaps(image.Height(), height, filter);
+// The window of the resample of a source of size source to full, made from
+// part, the source's pixels from origin on: the taps of the window's
+// positions only, the passes in the order that the whole resample takes
+// (each pass rounds to 8 bits), so the pixels are the whole resample's.
+Image ResampleStraight(Image part, QPoint origin, QSize source, QSize full, const QRect& window,
+                       Filter filter) {
+  const Taps tx =
+      MakeTaps(source.width(), full.width(), filter, window.left(), window.width(), origin.x());
+  const Taps ty =
+      MakeTaps(source.height(), full.height(), filter, window.top(), window.height(), origin.y());
+  const bool whole = window == QRect(QPoint(0, 0), full);
+  const double taps_x = whole ? tx.weights.size() : CountTaps(source.width(), full.width(), filter);
+  const double taps_y =
+      whole ? ty.weights.size() : CountTaps(source.height(), full.height(), filter);
   // Pick the pass order that touches fewer taps in total.
-  const double h_first = static_cast<double>(image.Height()) * tx.weights.size() +
-                         static_cast<double>(width) * ty.weights.size();
-  const double v_first = static_cast<double>(image.Width()) * ty.weights.size() +
-                         static_cast<double>(height) * tx.weights.size();
-  const int n = image.Channels();
+  const double h_first =
+      static_cast<double>(source.height()) * taps_x + static_cast<double>(full.width()) * taps_y;
+  const double v_first =
+      static_cast<double>(source.width()) * taps_y + static_cast<double>(full.height()) * taps_x;
+  const int n = part.Channels();
   auto horizontal = [&](const Image& s) {
-    Image d = SameKind(s, width, s.Height());
+    Image d = SameKind(s, window.width(), s.Height());
     if (n == 4)
       Horizontal<4>(s, d, tx);
     else
@@ -189,19 +231,40 @@ void ResampleStraight(Image& image, int width, int height, Filter filter) {
     return d;
   };
   auto vertical = [&](const Image& s) {
-    Image d = SameKind(s, s.Width(), height);
+    Image d = SameKind(s, s.Width(), window.height());
     Vertical(s, d, ty, s.Width() * n);
     return d;
   };
   if (h_first <= v_first) {
-    Image mid = horizontal(image);
-    image = Image();
-    image = vertical(mid);
-  } else {
-    Image mid = vertical(image);
-    image = Image();
-    image = horizontal(mid);
+    Image mid = horizontal(part);
+    part = Image();
+    return vertical(mid);
   }
+  Image mid = vertical(part);
+  part = Image();
+  return horizontal(mid);
+}
+
+// Resamples colours weighed by their alpha, so transparent pixels do not
+// bleed in: the premultiplied bytes are resampled as plain RGBA and converted
+// back. Pictures without alpha are resampled as they are.
+Image ResampleWeighed(Image part, QPoint origin, QSize source, QSize full, const QRect& window,
+                      Filter filter) {
+  if (!part.HasAlpha())
+    return ResampleStraight(std::move(part), origin, source, full, window, filter);
+  const QImage premultiplied = part.Q().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+  Image work(part.Width(), part.Height(), true);
+  work.SetDpi(part.DpiX(), part.DpiY());
+  for (int y = 0; y < work.Height(); ++y)
+    std::memcpy(work.Row(y), premultiplied.constScanLine(y), static_cast<size_t>(work.Width()) * 4);
+  const double dx = part.DpiX(), dy = part.DpiY();
+  part = Image();
+  work = ResampleStraight(std::move(work), origin, source, full, window, filter);
+  QImage back = work.Q();
+  back.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
+  Image out(back.convertToFormat(QImage::Format_RGBA8888));
+  out.SetDpi(dx, dy);
+  return out;
 }
 
 }  // namespace
@@ -237,23 +300,36 @@ void Resample(Image& image, int width, int height, Filter filter) {
     throw std::invalid_argument("cannot resample to " + std::to_string(width) + " x " +
                                 std::to_string(height) + " pixels");
   if (width == image.Width() && height == image.Height()) return;
-  if (!image.HasAlpha()) {
-    ResampleStraight(image, width, height, filter);
-    return;
-  }
-  // Weigh colours by their alpha so transparent pixels do not bleed in: the
-  // premultiplied bytes are resampled as plain RGBA and converted back.
-  const QImage premultiplied = image.Q().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-  Image work(image.Width(), image.Height(), true);
-  work.SetDpi(image.DpiX(), image.DpiY());
-  for (int y = 0; y < work.Height(); ++y)
-    std::memcpy(work.Row(y), premultiplied.constScanLine(y), static_cast<size_t>(work.Width()) * 4);
-  ResampleStraight(work, width, height, filter);
-  QImage back = work.Q();
-  back.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
-  const double dx = image.DpiX(), dy = image.DpiY();
-  image = Image(back.convertToFormat(QImage::Format_RGBA8888));
-  image.SetDpi(dx, dy);
+  const QSize source = image.Size(), full(width, height);
+  image = ResampleWeighed(std::move(image), QPoint(0, 0), source, full, QRect(QPoint(0, 0), full),
+                          filter);
+}
+
+QRect ResampleReach(QSize source, QSize full, const QRect& window, Filter filter) {
+  if (full == source) return window;
+  auto reach = [filter](int src, int dst, int first, int count) {
+    const double scale = ScaleOf(src, dst), support = SupportOf(scale);
+    int lo = src, hi = -1;
+    for (int i = first; i < first + count; ++i) {
+      const Span span = SpanOf(i, scale, support, src, filter);
+      lo = std::min(lo, span.lo);
+      hi = std::max(hi, span.hi);
+    }
+    return std::pair{lo, hi};
+  };
+  const auto [x0, x1] = reach(source.width(), full.width(), window.left(), window.width());
+  const auto [y0, y1] = reach(source.height(), full.height(), window.top(), window.height());
+  return QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+Image ResampledPart(Image part, QPoint origin, QSize source, QSize full, const QRect& window,
+                    Filter filter) {
+  if (window.isEmpty() || !QRect(QPoint(0, 0), full).contains(window))
+    throw std::invalid_argument("the part to resample lies outside the result");
+  if (!QRect(origin, part.Size()).contains(ResampleReach(source, full, window, filter)))
+    throw std::invalid_argument("the given pixels do not cover what the part needs");
+  if (full == source) return Crop(part, window.translated(-origin));
+  return ResampleWeighed(std::move(part), origin, source, full, window, filter);
 }
 
 Image Crop(const Image& image, const QRect& rect) {

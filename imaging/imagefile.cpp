@@ -2,6 +2,7 @@
 
 #include <jpeglib.h>
 #include <libraw/libraw.h>
+#include <png.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "imaging/jpegerrors.h"
 #include "imaging/operations.h"
@@ -238,6 +240,181 @@ Image LoadWithQt(const QString& path, QSize scaled) {
     throw ImageError(path,
                      QStringLiteral("the picture cannot be read (%1)").arg(reader.errorString()));
   return Image(q);
+}
+
+// ---- reduced parts ------------------------------------------------------------
+
+// Takes a picture's rows top to bottom and keeps the part of its factor-fold
+// reduction: each kept pixel the mean of a factor x factor block (fewer at
+// the right and bottom edges), colours weighed by their alpha. With factor 1
+// the pixels are copied as they are.
+class PartReducer {
+ public:
+  PartReducer(QSize full, int channels, int factor, const QRect& part, Image& out)
+      : full_(full), n_(channels), k_(factor), part_(part), out_(out) {
+    first_row_ = part.top() * k_;
+    end_row_ = std::min(full.height(), (part.bottom() + 1) * k_);
+    first_col_ = part.left() * k_;
+    end_col_ = std::min(full.width(), (part.right() + 1) * k_);
+    sums_.assign(static_cast<size_t>(part.width()) * n_, 0);
+  }
+  [[nodiscard]] int EndRow() const { return end_row_; }
+
+  // Row y of the picture: 3 or 4 bytes per pixel, full.width() pixels.
+  void Take(int y, const uchar* row) {
+    if (y < first_row_ || y >= end_row_) return;
+    const uchar* from = row + static_cast<qsizetype>(first_col_) * n_;
+    if (k_ == 1) {
+      std::memcpy(out_.Row(y - first_row_), from, static_cast<size_t>(end_col_ - first_col_) * n_);
+      return;
+    }
+    for (int x = first_col_; x < end_col_; ++x, from += n_) {
+      quint64* sum = &sums_[static_cast<size_t>(x / k_ - part_.left()) * n_];
+      if (n_ == 4) {
+        for (int c = 0; c < 3; ++c) sum[c] += quint64(from[c]) * from[3];
+        sum[3] += from[3];
+      } else {
+        for (int c = 0; c < 3; ++c) sum[c] += from[c];
+      }
+    }
+    if ((y + 1) % k_ == 0 || y + 1 == end_row_) Emit(y);
+  }
+
+ private:
+  void Emit(int y) {
+    const int block_top = y / k_ * k_;
+    const int rows = y + 1 - block_top;
+    uchar* out = out_.Row(y / k_ - part_.top());
+    for (int i = 0; i < part_.width(); ++i) {
+      const int x0 = (part_.left() + i) * k_;
+      const quint64 count = quint64(rows) * quint64(std::min(k_, full_.width() - x0));
+      quint64* sum = &sums_[static_cast<size_t>(i) * n_];
+      uchar* p = out + static_cast<qsizetype>(i) * n_;
+      if (n_ == 4) {
+        const quint64 alpha = sum[3];
+        for (int c = 0; c < 3; ++c) p[c] = alpha ? uchar((sum[c] + alpha / 2) / alpha) : 0;
+        p[3] = uchar((alpha + count / 2) / count);
+      } else {
+        for (int c = 0; c < 3; ++c) p[c] = uchar((sum[c] + count / 2) / count);
+      }
+      std::fill(sum, sum + n_, 0);
+    }
+  }
+
+  QSize full_;
+  int n_, k_;
+  QRect part_;
+  Image& out_;
+  int first_row_ = 0, end_row_ = 0, first_col_ = 0, end_col_ = 0;
+  std::vector<quint64> sums_;
+};
+
+struct PngErrors {
+  std::jmp_buf jump;
+  char message[200] = {};
+};
+
+void PngError(png_structp png, png_const_charp text) {
+  auto* errors = static_cast<PngErrors*>(png_get_error_ptr(png));
+  std::snprintf(errors->message, sizeof errors->message, "%s", text);
+  std::longjmp(errors->jump, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// What one row-by-row PNG read needs, kept outside the function that calls
+// setjmp so that nothing with a destructor lives in its frame.
+struct PngJob {
+  FILE* file = nullptr;
+  int factor = 1;
+  QRect part;
+  Image* out = nullptr;
+  std::unique_ptr<PartReducer> reducer;
+  std::vector<uchar> row;
+  bool interlaced = false;
+  bool too_large = false;
+  bool outside = false;
+  QSize full;
+};
+
+// Prepares the output and the row buffer once the header is known; false
+// when the picture cannot be read this way.
+bool StartPngRows(PngJob* job, int channels) {
+  if (static_cast<qint64>(job->full.width()) * job->full.height() > kMaxPixels) return false;
+  if (!QRect(QPoint(0, 0), ReducedSize(job->full, job->factor)).contains(job->part)) {
+    job->outside = true;
+    return false;
+  }
+  try {
+    *job->out = Image::Uninitialized(job->part.width(), job->part.height(), channels == 4);
+    job->row.resize(static_cast<size_t>(job->full.width()) * channels);
+    job->reducer =
+        std::make_unique<PartReducer>(job->full, channels, job->factor, job->part, *job->out);
+  } catch (const std::exception&) {
+    job->too_large = true;
+    return false;
+  }
+  return true;
+}
+
+// Returns an empty string on success, else libpng's message.
+QString RunPng(PngJob* job) {
+  PngErrors errors;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, PngError, PngWarning);
+  if (!png) return QStringLiteral("libpng cannot start");
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(errors.jump)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return QString::fromLocal8Bit(errors.message);
+  }
+  png_init_io(png, job->file);
+  png_read_info(png, info);
+  job->full = QSize(static_cast<int>(png_get_image_width(png, info)),
+                    static_cast<int>(png_get_image_height(png, info)));
+  job->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  const int type = png_get_color_type(png, info);
+  const bool alpha = (type & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+  if (!job->interlaced) {
+    png_set_expand(png);
+    png_set_scale_16(png);
+    if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    const int channels = alpha ? 4 : 3;
+    if (png_get_channels(png, info) == channels && StartPngRows(job, channels)) {
+      for (int y = 0; y < job->reducer->EndRow(); ++y) {
+        png_read_row(png, job->row.data(), nullptr);
+        job->reducer->Take(y, job->row.data());
+      }
+    } else if (!job->too_large && !job->outside) {
+      job->interlaced = true;  // a layout this reader does not know: read it whole
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return {};
+}
+
+// The part of a PNG read row by row, or a null picture when the file must be
+// read whole (interlaced).
+Image PngPart(const QString& path, int factor, const QRect& part) {
+  auto f = OpenFile(path);
+  Image image;
+  PngJob job;
+  job.file = f.get();
+  job.factor = factor;
+  job.part = part;
+  job.out = &image;
+  const QString error = RunPng(&job);
+  if (!error.isEmpty())
+    throw ImageError(path, QStringLiteral("not a readable PNG (%1)").arg(error));
+  CheckPixelLimit(path, job.full.width(), job.full.height());
+  if (job.outside)
+    throw ImageError(path, QStringLiteral("the part asked for lies outside the picture"));
+  if (job.too_large)
+    throw ImageError(path, QStringLiteral("not enough memory for %1 x %2 pixels")
+                               .arg(part.width())
+                               .arg(part.height()));
+  if (job.interlaced) return {};
+  return image;
 }
 
 // ---- camera raw --------------------------------------------------------------
@@ -469,6 +646,31 @@ Image LoadPreview(const QString& path, QSize target, bool auto_orient) {
 Image LoadAtLeast(const QString& path, QSize minimum) {
   return LoadScaled(path, false, false,
                     [minimum](int w, int h) { return DctScaleFor(w, h, minimum); });
+}
+
+QSize ReducedSize(QSize size, int factor) {
+  return QSize((size.width() + factor - 1) / factor, (size.height() + factor - 1) / factor);
+}
+
+Image LoadReducedPart(const QString& path, int factor, const QRect& part) {
+  if (factor < 1) throw ImageError(path, QStringLiteral("cannot reduce by %1").arg(factor));
+  if (part.isEmpty()) throw ImageError(path, QStringLiteral("an empty part was asked for"));
+  try {
+    if (KindOf(path) == Kind::kQt && QtFormat(path) == QLatin1String("png")) {
+      Image image = PngPart(path, factor, part);
+      if (!image.IsNull()) return image;
+    }
+    const Image whole = Load(path);
+    if (!QRect(QPoint(0, 0), ReducedSize(whole.Size(), factor)).contains(part))
+      throw ImageError(path, QStringLiteral("the part asked for lies outside the picture"));
+    Image out = Image::Uninitialized(part.width(), part.height(), whole.HasAlpha());
+    PartReducer reducer(whole.Size(), whole.Channels(), factor, part, out);
+    for (int y = 0; y < reducer.EndRow(); ++y) reducer.Take(y, whole.Row(y));
+    out.SetDpi(whole.DpiX(), whole.DpiY());
+    return out;
+  } catch (const std::length_error& e) {
+    throw ImageError(path, QString::fromStdString(e.what()));
+  }
 }
 
 void Save(const Image& image, const QString& path, int jpeg_quality) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <stdexcept>
@@ -51,6 +52,19 @@ Image LoadPreview(const QString& path, QSize target, bool auto_orient = false);
 // than the picture). For work that resamples down to a known size anyway;
 // take ratios from ReadParams, since a scaled decode rounds the sides up.
 Image LoadAtLeast(const QString& path, QSize minimum);
+
+// The size of a picture reduced by a whole factor: its sides divided by the
+// factor, rounded up.
+QSize ReducedSize(QSize size, int factor);
+
+// Loads the part `part` (inside ReducedSize) of a picture reduced by a whole
+// factor: each pixel the mean of a factor x factor block of the file's pixels
+// (fewer at the right and bottom edges; colours weighed by their alpha), as
+// stored (no EXIF turn); with factor 1 the file's pixels themselves. A PNG
+// that is not interlaced is read row by row, keeping only what the part
+// needs, so a huge PNG costs no more memory than the part; other pictures
+// are decoded whole first.
+Image LoadReducedPart(const QString& path, int factor, const QRect& part);
 
 // Saves by the extension: .bmp (24-bit, or 32-bit with alpha, with the
 // resolution), .jpg/.jpeg (quality, default 95), .png. The file is written to

@@ -42,6 +42,10 @@ void HSLvar(Image& image, int hue, int saturation, int lightness);
 // clamped to 0..20; 0 changes nothing.
 void Sharpen(Image& image, int intensity, int neighbourhood);
 
+// How far from a pixel Sharpen looks with this neighbourhood: a cut of a
+// picture keeps its sharpened pixels when it is sharpened with this margin.
+int SharpenReach(int neighbourhood);
+
 // Automatic levels: the black and white points are the levels below and
 // above which 0.5% of all channel samples lie; stretching maps them to 0 and
 // 255 on all three channels alike (colour balance kept).
@@ -71,6 +75,20 @@ enum class Filter { kNone, kHermite };
 // is the cubic Hermite filter (separable, no overshoot); kNone takes the
 // nearest pixel. A result without pixels throws std::invalid_argument.
 void Resample(Image& image, int width, int height, Filter filter = Filter::kHermite);
+
+// The source pixels (a rectangle of a picture of size source) that the
+// pixels window of a resample to full read.
+QRect ResampleReach(QSize source, QSize full, const QRect& window,
+                    Filter filter = Filter::kHermite);
+
+// The pixels window (inside 0,0 .. full) of what Resample gives when it
+// brings a picture of size source to full, without making the rest: part
+// holds that picture's pixels from origin on and must cover the window's
+// ResampleReach. The pixels are the whole resample's, pixel for pixel, so a
+// print that shows a small part of a photograph enlarged many times needs
+// only that part in memory.
+Image ResampledPart(Image part, QPoint origin, QSize source, QSize full, const QRect& window,
+                    Filter filter = Filter::kHermite);
 
 // The rectangle (image pixels) as a new picture of exactly its size; pixels
 // outside the image are white. The resolution is kept.

@@ -28,4 +28,8 @@ struct TCorrections {
 // change of 1. The resolution is kept.
 imaging::Image CorrectedPrint(imaging::Image fitted, const QRect& shown, const TCorrections& c);
 
+// How many pixels around the shown part the sharpening reads: a cut of the
+// fitted photograph with this margin gives the same print.
+int CorrectionReach(const TCorrections& c);
+
 }  // namespace printjob

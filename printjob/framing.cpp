@@ -23,14 +23,14 @@ FitPlan PlanFit(QSize panel, QSize print, double zoom, QSize photo) {
   FitPlan plan;
   plan.turn = NeedsPortraitTurn(photo);
   plan.fitHeight = FillsByHeight(panel, photo);
-  const int pwidth = print.width(), pheight = print.height();
-  if (zoom < 1) {
-    const int side = plan.fitHeight ? pheight : pwidth;
-    plan.target = int(platform::Round(static_cast<long double>(side) / zoom));
-  } else {
-    plan.target = plan.fitHeight ? std::min(pwidth, pheight) : std::max(pwidth, pheight);
-  }
+  plan.target = int(platform::Round(FitTarget(print, zoom, plan.fitHeight)));
   return plan;
+}
+
+long double FitTarget(QSize print, double zoom, bool fitHeight) {
+  const int pwidth = print.width(), pheight = print.height();
+  if (zoom < 1) return static_cast<long double>(fitHeight ? pheight : pwidth) / zoom;
+  return fitHeight ? std::min(pwidth, pheight) : std::max(pwidth, pheight);
 }
 
 QSize FittedSize(QSize original, const FitPlan& plan) {

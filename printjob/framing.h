@@ -41,6 +41,10 @@ struct FitPlan {
 // and its long side when the width is.
 FitPlan PlanFit(QSize panel, QSize print, double zoom, QSize photo);
 
+// The plan's target before rounding, in extended precision: what a check
+// looks at before a plan with a side beyond whole numbers is made.
+long double FitTarget(QSize print, double zoom, bool fitHeight);
+
 // The photograph's size after the turn and the fit: the fitted side is the
 // plan's target, the other follows the original aspect, as a resample with
 // that side left free gives it.

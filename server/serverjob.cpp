@@ -8,8 +8,8 @@ namespace {
 
 [[noreturn]] void failColumn(const printjob::RowReader& row, const QString& column,
                              const platform::ConvertError& e) {
-  throw JobError(QStringLiteral("Print job %1: column %2: %3")
-                     .arg(row.Text(QStringLiteral("yol")), column, e.message()));
+  throw JobError(QStringLiteral("%1: column %2: %3")
+                     .arg(JobName(row.Text(QStringLiteral("yol"))), column, e.message()));
 }
 
 int integerText(const printjob::RowReader& row, const QString& column) {
@@ -31,6 +31,17 @@ printjob::TChannelLayout InServerUnits(printjob::TChannelLayout v) {
 }
 
 }  // namespace
+
+QString JobName(const QString& photo) {
+  return photo.isEmpty() ? QStringLiteral("Print job without a photograph")
+                         : QStringLiteral("Print job %1").arg(photo);
+}
+
+JobError ColumnError(const QString& photo, const QString& column, const QString& value,
+                     const QString& reason) {
+  return JobError(
+      QStringLiteral("%1: column %2: %3 %4").arg(JobName(photo), column, value, reason));
+}
 
 double ReadDecimalColumn(const printjob::RowReader& row, const QString& column) {
   try {

@@ -14,6 +14,15 @@ class JobError : public std::runtime_error {
   QString message() const { return QString::fromStdString(what()); }
 };
 
+// How messages name a job: "Print job <photograph>", or, for a row that
+// names none, "Print job without a photograph".
+QString JobName(const QString& photo);
+
+// A refusal of one value of a job's row: "Print job <photograph>: column
+// <column>: <value> <reason>".
+JobError ColumnError(const QString& photo, const QString& column, const QString& value,
+                     const QString& reason);
+
 // The job being printed (CurrentJob). Its layout is the server's pixel copy:
 // print sizes, gaps and margins in page pixels at 11.8 pixels per
 // millimetre, rulo and kesimboyu in tenths of a millimetre, pwidth and

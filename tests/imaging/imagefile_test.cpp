@@ -1,12 +1,14 @@
 #include "imaging/imagefile.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <random>
+#include <vector>
 
 #include "imaging/operations.h"
 #include "testimages.h"
@@ -16,6 +18,23 @@ namespace {
 
 using test::Photo;
 using test::Pixel;
+
+// An Adam7-interlaced PNG, which Qt does not write.
+void WriteInterlacedPng(const QString& path, const Image& rgb) {
+  FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+  ASSERT_TRUE(f);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, rgb.Width(), rgb.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_ADAM7,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < rgb.Height(); ++y) rows.push_back(const_cast<png_bytep>(rgb.Row(y)));
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
 
 class ImageFileTest : public ::testing::Test {
  protected:
@@ -97,6 +116,35 @@ QByteArray OrientedJpeg(int w, int h, int orientation) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w / 2; ++x) q.setPixelColor(x, y, Qt::red);
   return test::WithExifOrientation(test::JpegBytes(q, 75), orientation);
+}
+
+// A reduced part of a PNG is read row by row; it equals the mean of the
+// blocks of the whole picture, interlaced or not, and other formats give the
+// same after a whole decode.
+TEST_F(ImageFileTest, ReducedPartsAreTheMeansOfTheirBlocks) {
+  const Image photo = Photo(203, 151);
+  for (const char* name : {"plain.png", "interlaced.png", "plain.bmp"}) {
+    SCOPED_TRACE(name);
+    if (QString(name).startsWith("interlaced"))
+      WriteInterlacedPng(Path(name), photo);
+    else
+      ASSERT_TRUE(photo.Q().save(Path(name)));
+    EXPECT_EQ(ReducedSize(QSize(203, 151), 4), QSize(51, 38));
+    EXPECT_TRUE(LoadReducedPart(Path(name), 1, QRect(20, 30, 40, 50)) ==
+                Crop(Load(Path(name)), QRect(20, 30, 40, 50)));
+    const Image reduced = LoadReducedPart(Path(name), 4, QRect(0, 0, 51, 38));
+    ASSERT_EQ(reduced.Size(), QSize(51, 38));
+    for (const QPoint at : {QPoint(0, 0), QPoint(13, 20), QPoint(50, 37)}) {
+      const int w = std::min(4, 203 - at.x() * 4), h = std::min(4, 151 - at.y() * 4);
+      int sum = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) sum += qRed(Pixel(photo, at.x() * 4 + x, at.y() * 4 + y));
+      EXPECT_EQ(qRed(Pixel(reduced, at.x(), at.y())), (sum + w * h / 2) / (w * h));
+    }
+    EXPECT_TRUE(LoadReducedPart(Path(name), 4, QRect(10, 5, 20, 30)) ==
+                Crop(reduced, QRect(10, 5, 20, 30)));
+    EXPECT_THROW(LoadReducedPart(Path(name), 4, QRect(40, 30, 20, 20)), ImageError);
+  }
 }
 
 TEST_F(ImageFileTest, TurnsUprightByTheRecordedOrientationOnlyWhenAsked) {

@@ -191,6 +191,52 @@ TEST(OperationsTest, ResampleKeepsAspectForMinusOneAndFlatColoursFlat) {
   EXPECT_EQ(qAlpha(Pixel(frame, 0, 10)), 0);
 }
 
+// A part of a resample, made from the source pixels it reaches, is the
+// whole resample's part pixel for pixel: enlarging and reducing, both pass
+// orders, alpha, nearest pixel, windows at the edges and inside.
+TEST(OperationsTest, ResampledPartIsTheWholeResamplesPart) {
+  struct Case {
+    QSize source, full;
+    QRect window;
+    bool alpha;
+    Filter filter;
+  };
+  const Case cases[] = {
+      {{60, 40}, {900, 600}, {0, 0, 900, 600}, false, Filter::kHermite},     // the whole
+      {{60, 40}, {900, 600}, {431, 277, 90, 61}, false, Filter::kHermite},   // inside
+      {{60, 40}, {900, 601}, {0, 540, 57, 61}, false, Filter::kHermite},     // a corner
+      {{61, 40}, {603, 900}, {500, 3, 103, 400}, false, Filter::kHermite},   // other pass order
+      {{500, 330}, {173, 114}, {40, 30, 50, 41}, false, Filter::kHermite},   // reducing
+      {{500, 330}, {1400, 90}, {700, 0, 300, 90}, false, Filter::kHermite},  // one each way
+      {{60, 40}, {900, 600}, {100, 100, 77, 88}, true, Filter::kHermite},
+      {{60, 40}, {900, 600}, {100, 100, 77, 88}, false, Filter::kNone},
+      {{60, 40}, {60, 40}, {10, 10, 20, 20}, false, Filter::kHermite},  // no resample
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.full.width() << "x" << c.full.height() << " window "
+                                      << c.window.x() << "," << c.window.y());
+    Image source = test::Photo(c.source.width(), c.source.height());
+    if (c.alpha) {
+      source.SetAlpha(true);
+      for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+          source.Row(y)[x * 4 + 3] = uchar((x * 37 + y) % 256);
+    }
+    Image whole = source;
+    Resample(whole, c.full.width(), c.full.height(), c.filter);
+    const QRect reach = ResampleReach(c.source, c.full, c.window, c.filter);
+    ASSERT_TRUE(QRect(QPoint(0, 0), c.source).contains(reach));
+    const Image part =
+        ResampledPart(Crop(source, reach), reach.topLeft(), c.source, c.full, c.window, c.filter);
+    ASSERT_EQ(part.Size(), c.window.size());
+    EXPECT_TRUE(part == Crop(whole, c.window));
+  }
+  const Image source = test::Photo(60, 40);
+  EXPECT_THROW(ResampledPart(Crop(source, QRect(0, 0, 5, 5)), {0, 0}, {60, 40}, {900, 600},
+                             QRect(400, 300, 10, 10)),
+               std::invalid_argument);  // the pixels given do not reach the part
+}
+
 TEST(OperationsTest, CropOutsideTheImageIsWhite) {
   const Image img(10, 10, false, qRgb(1, 2, 3));
   const Image crop = Crop(img, QRect(-2, 5, 6, 8));

@@ -10,27 +10,12 @@
 namespace server::test {
 namespace {
 
-class NeutralColours : public printjob::RowReader {
- public:
-  QString Text(const QString& c) const override { return c == "renkL" ? "1" : "0"; }
-  int Integer(const QString&) const override { return 0; }
-  bool Boolean(const QString&) const override { return false; }
-};
-
 const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kWhite(255, 255, 255);
 
 class Prepare : public ::testing::Test {
  protected:
   TServerJob Job(const QString& photo, double zoom, double divisor) {
-    TServerJob j;
-    j.yol = photo;
-    j.zoom = zoom;
-    j.printersagsol = j.printeraltust = divisor;
-    j.panelw = 237;
-    j.panelh = 158;
-    j.layout.pwidth = 1520;
-    j.layout.pheight = 1020;
-    return j;
+    return FramedJob(photo, zoom, divisor);
   }
   imaging::Image Run(TServerJob& job) {
     WorkingView view;

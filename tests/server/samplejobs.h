@@ -5,6 +5,8 @@
 // panel of its shape. Shared by the server's tests and its benchmark.
 
 #include "printjob/queuerecord.h"
+#include "printjob/row.h"
+#include "server/serverjob.h"
 
 namespace server::test {
 
@@ -34,5 +36,29 @@ inline printjob::TPrintJob PackageJob(const QString& channel, const QString& pho
   j.baskinorandom = 12345;
   return j;
 }
+
+// The server's copy of a job on that channel, its print size still in
+// tenths of a millimetre, framed in the same panel with this zoom and
+// print-size divisors.
+inline TServerJob FramedJob(const QString& photo, double zoom, double divisor = 0) {
+  TServerJob j;
+  j.yol = photo;
+  j.zoom = zoom;
+  j.printersagsol = j.printeraltust = divisor;
+  j.panelw = 237;
+  j.panelh = 158;
+  j.layout.pwidth = 1520;
+  j.layout.pheight = 1020;
+  return j;
+}
+
+// A queue row's colour columns at their neutral values (gamma as given).
+class NeutralColours : public printjob::RowReader {
+ public:
+  QString gamma = "1";
+  QString Text(const QString& c) const override { return c == "renkL" ? gamma : "0"; }
+  int Integer(const QString&) const override { return 0; }
+  bool Boolean(const QString&) const override { return false; }
+};
 
 }  // namespace server::test

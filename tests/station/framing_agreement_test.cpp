@@ -16,17 +16,13 @@
 #include "platform/convert.h"
 #include "server/preparephoto.h"
 #include "station/editor/photocellmodel.h"
+#include "tests/server/samplejobs.h"
 
 namespace {
 
 using station::PhotoCellModel;
 
-class NeutralColours : public printjob::RowReader {
- public:
-  QString Text(const QString& c) const override { return c == "renkL" ? "1" : "0"; }
-  int Integer(const QString&) const override { return 0; }
-  bool Boolean(const QString&) const override { return false; }
-};
+using server::test::NeutralColours;
 
 // Blocks of random colour over soft ramps: edges everywhere to find a shift by.
 imaging::Image Blocks(int w, int h, unsigned seed) {

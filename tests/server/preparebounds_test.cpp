@@ -1,0 +1,211 @@
+// The preparation's bounds: only the shown part of a much enlarged
+// photograph is brought to print size (the same pixels as the whole way),
+// rows whose framing values make no print are refused naming the column and
+// its value, and extreme rows stay within a memory limit.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "imaging/imagefile.h"
+#include "server/preparephoto.h"
+#include "serverfixture.h"
+#include "tests/imaging/testimages.h"
+
+namespace server::test {
+namespace {
+
+TServerJob Job(const QString& photo, double zoom, double divisor = 0) {
+  return FramedJob(photo, zoom, divisor);
+}
+
+class PrepareBounds : public ::testing::Test {
+ protected:
+  imaging::Image Prepared(TServerJob job, FitWay way) {
+    WorkingView view;
+    PreparePhoto(job, colours, view, folder.Path("img/pk.bmp"), way);
+    return view.image;
+  }
+  // The message of the refusal of job, or "" when it prints.
+  QString Refusal(TServerJob job) {
+    try {
+      Prepared(job, FitWay::kByBound);
+    } catch (const JobError& e) {
+      return e.message();
+    }
+    return {};
+  }
+  QString Save(const QString& name, const imaging::Image& image) {
+    imaging::Save(image, folder.Path(name));
+    return folder.Path(name);
+  }
+  ServerFolder folder;
+  NeutralColours colours;
+};
+
+// Enlarged, scrolled, turned, sharpened, levelled, from JPEG and PNG, with
+// white beside the photograph: the shown part alone gives the whole way's
+// print pixel for pixel.
+TEST_F(PrepareBounds, TheShownPartAloneGivesTheWholeWaysPrint) {
+  const QString png = Save("grain.png", imaging::test::Photo(600, 400));
+  const QString jpeg = Save("grain.jpg", imaging::test::Photo(900, 600, 3));
+  const QString portrait = Save("tall.png", imaging::test::Photo(300, 450, 5));
+  struct Case {
+    const char* what;
+    TServerJob job;
+  };
+  std::vector<Case> cases = {
+      {"zoomed in, scrolled", Job(png, 0.5)},       {"far in", Job(png, 0.13)},
+      {"jpeg, sharpened", Job(jpeg, 0.37)},         {"portrait turned", Job(portrait, 0.45)},
+      {"zoomed out, white around", Job(png, 2, 2)}, {"as filled", Job(jpeg, 1)},
+  };
+  cases[0].job.scrollX = 123;
+  cases[0].job.scrollY = 45;
+  cases[1].job.scrollX = 100000;  // clamped to the right edge
+  cases[2].job.sharp = 7;
+  cases[2].job.scrollY = 70;
+  cases[3].job.durum = true;
+  cases[3].job.sharp = 3;
+  cases[3].job.scrollX = 40;
+  cases[5].job.sharp = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const imaging::Image whole = Prepared(c.job, FitWay::kWhole);
+    const imaging::Image part = Prepared(c.job, FitWay::kShownPart);
+    ASSERT_EQ(part.Size(), whole.Size());
+    EXPECT_TRUE(part == whole);
+  }
+}
+
+TEST_F(PrepareBounds, RowsThatMakeNoPrintAreRefusedNamingColumnAndValue) {
+  const QString photo = Save("p.png", imaging::test::Photo(600, 400));
+  struct Case {
+    const char* expected;  // after "Print job <photo>: "
+    std::function<void(TServerJob&)> change;
+  };
+  const Case cases[] = {
+      {"column zoom: 0 is not a zoom", [](TServerJob& j) { j.zoom = 0; }},
+      {"column zoom: -1 is not a zoom", [](TServerJob& j) { j.zoom = -1; }},
+      {"column zoom: 1E-9 enlarges the photograph to", [](TServerJob& j) { j.zoom = 1e-9; }},
+      {"column panelw: 0 is not above 0", [](TServerJob& j) { j.panelw = 0; }},
+      {"column panelh: -5 is not above 0", [](TServerJob& j) { j.panelh = -5; }},
+      {"column pheight: -1020 is not a print size",
+       [](TServerJob& j) { j.layout.pheight = -1020; }},
+      {"column pwidth: 0 is not a print size", [](TServerJob& j) { j.layout.pwidth = 0; }},
+      {"column printersagsol: -2 is not a print-size divisor",
+       [](TServerJob& j) { j.printersagsol = -2; }},
+      {"column printeraltust: 1E20 leaves a print", [](TServerJob& j) { j.printeraltust = 1e20; }},
+      {"the framing (columns zoom 100, printersagsol 0, printeraltust 0, panelw 237, panelh 158) "
+       "shows",
+       [](TServerJob& j) { j.zoom = 100; }},
+      {"the framing (columns zoom 3, printersagsol 1, printeraltust 1, panelw 237, panelh 158) "
+       "shows 5382 x 3588 pixels, more than 2 times the print's 1794 x 1204",
+       [](TServerJob& j) {
+         j.zoom = 3;
+         j.printersagsol = j.printeraltust = 1;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    TServerJob job = Job(photo, 1);
+    c.change(job);
+    EXPECT_TRUE(Refusal(job).startsWith("Print job " + photo + ": " + c.expected))
+        << Refusal(job).toStdString();
+  }
+  colours.gamma = "0";
+  EXPECT_TRUE(Refusal(Job(photo, 1)).startsWith("Print job " + photo + ": column renkL: 0 is not"));
+  colours.gamma = "1";
+  TServerJob unnamed = Job("", 0);
+  EXPECT_EQ(Refusal(unnamed).left(54), "Print job without a photograph: column zoom: 0 is not ");
+  // Zoomed out as the station writes it (the divisors follow the zoom): a print.
+  EXPECT_EQ(Refusal(Job(photo, 100, 100)), "");
+}
+
+// ---- under a memory limit ---------------------------------------------------
+
+// A flat PNG of side x side pixels, a few hundred kilobytes however large,
+// written row by row; made once per build folder.
+QString FlatPng(int side) {
+  const QString dir = qEnvironmentVariable("RAVELT_BINARY_DIR") + "/test-pictures";
+  const QString path = QStringLiteral("%1/flat-%2.png").arg(dir).arg(side);
+  if (QFile::exists(path)) return path;
+  QDir().mkpath(dir);
+  const QString partial = path + ".part";
+  FILE* f = std::fopen(QFile::encodeName(partial).constData(), "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, side, side, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(size_t(side) * 3);
+  for (int x = 0; x < side; ++x) row[size_t(x) * 3] = x < side / 2 ? 255 : 0;  // red, then black
+  for (int y = 0; y < side; ++y) png_write_row(png, row.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+  QFile::rename(partial, path);
+  return path;
+}
+
+long DataKilobytes() {
+  QFile status("/proc/self/status");
+  status.open(QIODevice::ReadOnly);
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmData:")) return line.mid(7).trimmed().split(' ').first().toLong();
+  return 0;
+}
+
+// Runs in the child: the process may grow by limitMb from here on; prints
+// "printed W x H" or the refusal, and ends normally.
+[[noreturn]] void PrepareWithin(TServerJob job, const QString& output, long limitMb) {
+  const rlim_t bytes = rlim_t(DataKilobytes() + limitMb * 1024) * 1024;
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_DATA, &limit);
+  NeutralColours colours;
+  WorkingView view;
+  try {
+    PreparePhoto(job, colours, view, output);
+    std::fprintf(stderr, "printed %d x %d\n", view.image.Width(), view.image.Height());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "refused: %s\n", e.what());
+  }
+  std::exit(0);
+}
+
+// Rows that used to take gigabytes: each prints or is refused by its rule
+// in a child process that may grow by 300 MB, never killed, never out of
+// memory.
+TEST_F(PrepareBounds, ExtremeRowsPrintOrAreRefusedWithinAMemoryLimit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const QString jpeg = Save("camera.jpg", imaging::test::Photo(3000, 2000));
+  const QString big = FlatPng(8000);
+  const QString out = folder.Path("img/pk.bmp");
+  struct Case {
+    TServerJob job;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {Job(jpeg, 1e-9), "refused: Print job .*: column zoom: 1E-9 enlarges"},
+      {Job(jpeg, 1e-5), "refused: Print job .*: column zoom: 0.00001 enlarges"},
+      {Job(jpeg, 2e-5), "printed 179[0-9] x 1196"},
+      {Job(jpeg, 1e-4), "printed 179[0-9] x 1196"},
+      {Job(jpeg, 100), "refused: Print job .*: the framing .* shows"},
+      {Job(big, 1), "printed 1794 x 1196"},
+      {Job(big, 0.01), "printed 179[0-9] x 1196"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    EXPECT_EXIT(PrepareWithin(c.job, out, 300), ::testing::ExitedWithCode(0), c.outcome);
+  }
+}
+
+}  // namespace
+}  // namespace server::test
