@@ -11,6 +11,7 @@
 #include <atomic>
 
 #include "db/dataset.h"
+#include "db/schema.h"
 #include "db/sqltext.h"
 
 namespace db {
@@ -77,6 +78,53 @@ void InstallCollation(QSqlDatabase& database) {
   if (raw && create) create(raw, "NOCASE", kSqliteUtf8, nullptr, &UnicodeNoCase);
 }
 
+// A file that SQLite would take for a new, empty database (0 bytes) or that
+// does not begin as a database file is refused before SQLite opens it, so it
+// stays exactly as it was.
+void CheckHeader(const QString& path) {
+  const QString shown = QDir::toNativeSeparators(path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw Error(QStringLiteral("Cannot open the database '%1': %2").arg(shown, file.errorString()));
+  const QByteArray head = file.read(16);
+  if (head.isEmpty())
+    throw Error(QStringLiteral("'%1' is empty: it is no database of this system.").arg(shown));
+  if (head != QByteArray("SQLite format 3\0", 16))
+    throw Error(QStringLiteral("'%1' is not a database file.").arg(shown));
+}
+
+// The first read of the file, before anything is written to it: a file
+// without the system's tables is no database of this system. Returns the
+// failure, empty when all are there.
+QString MissingTables(const QSqlDatabase& database, const QString& path) {
+  const QString shown = QDir::toNativeSeparators(path);
+  QSqlQuery q(database);
+  if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
+    return QStringLiteral("Cannot open the database '%1': %2")
+        .arg(shown, SqlMessage(q.lastError()));
+  QStringList present;
+  while (q.next()) present << q.value(0).toString().toLower();
+  QStringList missing;
+  for (const QString& table : SchemaTables())
+    if (!present.contains(table.toLower())) missing << table;
+  if (missing.isEmpty()) return {};
+  return QStringLiteral("'%1' is no database of this system: it has no table %2.")
+      .arg(shown, missing.join(QStringLiteral(", ")));
+}
+
+// The WAL journal and its sync level, so that the two programs share the
+// file. Returns the failure, empty on success.
+QString UseWal(const QSqlDatabase& database, const QString& path) {
+  QSqlQuery q(database);
+  if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+    return QStringLiteral("Cannot open the database '%1': %2")
+        .arg(QDir::toNativeSeparators(path), SqlMessage(q.lastError()));
+  q.finish();
+  q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+  q.finish();
+  return {};
+}
+
 }  // namespace
 
 ConnectionInfo ParseConnectionString(const QString& connectionString) {
@@ -137,6 +185,7 @@ void Connection::Open() {
     throw Error(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
   if (!file.isFile())
     throw Error(QStringLiteral("'%1' is not a database file.").arg(QDir::toNativeSeparators(path)));
+  CheckHeader(path);
 
   QString failure;
   {
@@ -154,16 +203,8 @@ void Connection::Open() {
                       .arg(QDir::toNativeSeparators(path), SqlMessage(database.lastError()));
       } else {
         InstallCollation(database);
-        QSqlQuery q(database);
-        // The first statement reads the file: a file that is no database fails here.
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
-          failure = QStringLiteral("Cannot open the database '%1': %2")
-                        .arg(QDir::toNativeSeparators(path), SqlMessage(q.lastError()));
-        } else {
-          q.finish();
-          q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-          q.finish();
-        }
+        failure = MissingTables(database, path);
+        if (failure.isEmpty()) failure = UseWal(database, path);
       }
       if (!failure.isEmpty()) database.close();
     }

@@ -60,8 +60,9 @@ class Connection {
   bool LoginPrompt = true;  // kept for the design's sake; no prompt is ever shown
 
   // Parses ConnectionString and opens the file. Throws db::Error, naming the
-  // path, when the file does not exist or is no database. Open on an open
-  // connection does nothing.
+  // path, when the file does not exist or is no database of this system
+  // (empty, no database file, or without one of the schema's tables); such a
+  // file is left exactly as it was. Open on an open connection does nothing.
   void Open();
   // Closes every open dataset on this connection, then the file.
   void Close();

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -105,6 +106,17 @@ bool CreateDatabase(const QString& path) {
                     .arg(target));
   }
   return true;
+}
+
+const QStringList& SchemaTables() {
+  static const QStringList tables = [] {
+    QStringList names;
+    const QRegularExpression create(QStringLiteral("CREATE TABLE \"(\\w+)\""),
+                                    QRegularExpression::CaseInsensitiveOption);
+    for (auto m = create.globalMatch(SchemaSql()); m.hasNext();) names << m.next().captured(1);
+    return names;
+  }();
+  return tables;
 }
 
 const QStringList& KanalColumns() {

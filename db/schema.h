@@ -21,6 +21,10 @@ const QString& SchemaSql();
 // writable or SQLite fails.
 bool CreateDatabase(const QString& path);
 
+// The tables that the schema makes: a file without one of them is no
+// database of this system.
+const QStringList& SchemaTables();
+
 // Column names of the tables in their schema order.
 const QStringList& KanalColumns();  // the channel table's 26
 const QStringList& PanelColumns();  // Kimlik, panelsayısı

@@ -1,6 +1,6 @@
 // The print queue server raveltK35: polls the queue of data.mdb in its
-// program folder and prints it. One server per user session: a second start
-// finds the first one's endpoint and ends.
+// program folder and prints it. One server per user: a second start finds
+// the first one's endpoint and ends.
 #include <QApplication>
 #include <QLocalServer>
 
@@ -19,12 +19,13 @@ int main(int argc, char** argv) {
 
   if (platform::PrintServerAnswers()) return 0;
   // Nothing answers: an endpoint file left by a crash is stale.
-  QLocalServer::removeServer(platform::kPrintServerEndpoint);
+  const QString name = platform::PrintServerEndpoint();
+  QLocalServer::removeServer(name);
   QLocalServer endpoint;
-  if (!endpoint.listen(platform::kPrintServerEndpoint)) {
+  endpoint.setSocketOptions(QLocalServer::UserAccessOption);  // this user's programs only
+  if (!endpoint.listen(name)) {
     if (platform::PrintServerAnswers()) return 0;
-    std::fprintf(stderr, "raveltK35: cannot hold the endpoint %s: %s\n",
-                 platform::kPrintServerEndpoint.toUtf8().constData(),
+    std::fprintf(stderr, "raveltK35: cannot hold the endpoint %s: %s\n", name.toUtf8().constData(),
                  endpoint.errorString().toUtf8().constData());
   }
 

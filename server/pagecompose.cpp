@@ -7,6 +7,14 @@
 namespace server {
 
 imaging::Image WhitePage(const TServerJob& job, double dpi) {
+  // The columns hold whole millimetres; the job holds tenths.
+  for (const auto& [column, tenths] :
+       {std::pair{"kesimboyu", job.layout.kesimboyu}, {"rulo", job.layout.rulo}}) {
+    if (tenths <= 0)
+      throw ColumnError(
+          job.yol, column, QString::number(tenths / 10),
+          QStringLiteral("leaves the page of channel %1 without pixels").arg(job.kanalismi));
+  }
   const PageGeometry g = PageFor(job);
   imaging::Image page(std::max(g.width, 1), std::max(g.height, 1));
   page.SetDpi(dpi);

@@ -13,7 +13,8 @@ namespace server {
 // built at 11.8 pixels per millimetre prints at its size in millimetres.
 inline constexpr double kPageDpi = 300.0;
 
-// A white 24-bit page of the job's cut length by its roll width.
+// A white 24-bit page of the job's cut length by its roll width. A cut
+// length or roll width not above 0 raises JobError naming the column.
 imaging::Image WhitePage(const TServerJob& job, double dpi);
 
 // The photograph over the job's grid: each cell turned by turnAngle degrees

@@ -30,6 +30,16 @@ std::vector<QPoint> GridCells(const TServerJob& job) {
   return cells;
 }
 
+void RequireGridCells(const TServerJob& job) {
+  for (const auto& [column, count] :
+       {std::pair{"stepX", job.layout.stepX}, {"stepY", job.layout.stepY}}) {
+    if (count < 1)
+      throw ColumnError(
+          job.yol, column, QString::number(count),
+          QStringLiteral("leaves the grid of channel %1 without a cell").arg(job.kanalismi));
+  }
+}
+
 bool CellNeedsTurn(QSize image, const TServerJob& job) {
   const bool landscape = image.width() > image.height();
   return (landscape && job.layout.baskieni >= job.layout.baskiboyu) ||

@@ -23,6 +23,11 @@ PageGeometry PageFor(const TServerJob& job);
 // when stepX or stepY is below 1.
 std::vector<QPoint> GridCells(const TServerJob& job);
 
+// Raises JobError, naming the photograph, the column and its value, when the
+// job's grid has no cell (stepX or stepY below 1): every run places its
+// photographs in the cells, so such a job would print blank pages.
+void RequireGridCells(const TServerJob& job);
+
 // The turn rule of a cell: a landscape image on a print at least as wide as
 // long, or a portrait or square one on a print at most as wide as long.
 bool CellNeedsTurn(QSize image, const TServerJob& job);

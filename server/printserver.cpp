@@ -419,6 +419,7 @@ void PrintServer::PrintNormalJobs() {
   PrintRun(true, false, [this] {
     while (HasRows()) {
       if (CancelFlag || Stopping()) break;
+      RequireGridCells(CurrentJob);
       PreparePhoto();
       imaging::Image page = WhitePage(CurrentJob, kPageDpi);
       const bool centred = ADS_Baskilistesi.FieldByName("paket").AsInteger() == db::ckNormal;
@@ -453,6 +454,7 @@ void PrintServer::PrintBiometricJobs() {
   PrintRun(true, false, [this] {
     while (HasRows()) {
       if (CancelFlag || Stopping()) break;
+      RequireGridCells(CurrentJob);
       PreparePhoto();
       // The page carries the resolution of the photograph loaded into it.
       imaging::Image page = WhitePage(CurrentJob, view_.image.DpiX());
@@ -520,12 +522,8 @@ void PrintServer::PrintSheets() {
 void PrintServer::PrintSheetPages() {
   QStringList failures;
   for (;;) {
+    RequireGridCells(CurrentJob);
     const std::vector<QPoint> cells = GridCells(CurrentJob);
-    if (cells.empty())
-      throw JobError(QStringLiteral("Sheet channel %1: a grid of %2 x %3 holds no photograph")
-                         .arg(CurrentJob.kanalismi)
-                         .arg(CurrentJob.layout.stepX)
-                         .arg(CurrentJob.layout.stepY));
     imaging::Image page = WhitePage(CurrentJob, imaging::Image::kDefaultDpi);
     std::exception_ptr fatal;
     for (const QPoint& at : cells) {

@@ -80,6 +80,36 @@ TEST(ReadServerJob, BadTextStopsAtItsColumnAndNamesIt) {
   }
 }
 
+// A row with every column NULL: the first column that must parse is named,
+// with its value and the row's want of a photograph.
+TEST(ReadServerJob, AnAllNullRowNamesTheFirstColumnAndItsValue) {
+  TServerJob job;
+  try {
+    ReadServerJob(MapRow(), job);
+    FAIL() << "no error";
+  } catch (const JobError& e) {
+    EXPECT_EQ(e.message(),
+              "Print job without a photograph: column printer: '' is not a valid "
+              "integer value");
+  }
+}
+
+// Grids and pages without pixels are the job's error, naming the column.
+TEST(RequireGridCells, AGridOrPageWithoutCellsIsRefusedNamingTheColumn) {
+  TServerJob job;
+  ReadServerJob(packageRow(), job);
+  EXPECT_NO_THROW(RequireGridCells(job));
+  job.layout.stepY = 0;
+  try {
+    RequireGridCells(job);
+    FAIL() << "no error";
+  } catch (const JobError& e) {
+    EXPECT_EQ(e.message(),
+              "Print job /photos/a.jpg: column stepY: 0 leaves the grid of channel  K1  without a "
+              "cell");
+  }
+}
+
 TEST(DecideTick, HeadRowTable) {
   using R = QueuedRowKind;
   struct Case {

@@ -2,6 +2,7 @@
 // cups-pdf queues: the PDF files show documents, pages, page sizes and where
 // the photographs land.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -177,8 +178,8 @@ TEST_F(Program, TwoCopiesOfATwoByTwoPackageInADocumentThatATerminateRowEnds) {
 }
 
 TEST_F(Program, SecondServerEndsAndAStaleEndpointDoesNotBlockAStart) {
-  // A socket file left behind by a crashed server.
-  QFile stale(folder.Path("tmp/raveltK35"));
+  // A socket file left behind by a crashed server of this user.
+  QFile stale(folder.Path(QStringLiteral("tmp/raveltK35-%1").arg(::getuid())));
   ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
   stale.close();
   QProcess* first = Start();
@@ -245,13 +246,37 @@ TEST_F(Program, ShortSetupFileKeepsTheJobQueued) {
   EXPECT_EQ(folder.Queue().size(), 1u);
 }
 
-TEST_F(Program, MissingDatabaseIsReportedAndTheProgramEnds) {
-  QFile::remove(folder.DatabasePath());
-  QProcess* p = Start();
-  ASSERT_TRUE(p->waitForFinished(15000));
-  EXPECT_NE(p->exitCode(), 0);
-  EXPECT_TRUE(QString::fromUtf8(p->readAllStandardError()).contains("data.mdb"));
-  EXPECT_FALSE(QFile::exists(folder.DatabasePath()));
+// A missing data.mdb, an empty one and one without the system's tables: the
+// error is reported, the program ends and the file is left as it was.
+TEST_F(Program, MissingOrForeignDatabaseIsReportedAndTheProgramEnds) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;  // the file's content; null: no file
+  };
+  QFile made(folder.DatabasePath());
+  ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+  QByteArray foreign = made.readAll();
+  made.close();
+  foreign.replace("baskilistesi", "baskilistes_");  // the queue table under another name
+  const Case cases[] = {{"missing", QByteArray()}, {"empty", QByteArray("")}, {"foreign", foreign}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(folder.DatabasePath());
+    if (!c.bytes.isNull()) {
+      QFile f(folder.DatabasePath());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.bytes);
+    }
+    QProcess* p = Start();
+    ASSERT_TRUE(p->waitForFinished(15000));
+    EXPECT_NE(p->exitCode(), 0);
+    const QString err = QString::fromUtf8(p->readAllStandardError());
+    EXPECT_TRUE(err.contains("data.mdb")) << err.toStdString();
+    QFile left(folder.DatabasePath());
+    EXPECT_EQ(left.exists(), !c.bytes.isNull());
+    if (left.open(QIODevice::ReadOnly)) EXPECT_EQ(left.readAll(), c.bytes);
+    EXPECT_FALSE(QFile::exists(folder.DatabasePath() + "-wal"));
+  }
 }
 
 // The pages of a channel's PDF files once count of them are there (or time

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 
 #include "imaging/imagefile.h"
 #include "serverfixture.h"
@@ -194,6 +195,47 @@ TEST_F(Runs, BadNumberTextAndMissingFrameKeepTheJob) {
   ASSERT_EQ(t.window.errors.size(), 1);
   EXPECT_TRUE(t.window.errors[0].contains("nothere.png"));
   EXPECT_EQ(f.Queue().size(), 1u);
+}
+
+// Rows whose values make no print: refused before anything is printed,
+// naming the photograph, the column and its value, and kept in the queue.
+TEST_F(Runs, RowsThatMakeNoPrintAreRefusedNamingTheColumnAndKept) {
+  struct Case {
+    const char* message;  // after "Print job <photo>: "
+    std::function<void(printjob::TPrintJob&)> change;
+  };
+  const Case cases[] = {
+      {"column stepX: 0 leaves the grid of channel K without a cell",
+       [](printjob::TPrintJob& j) { j.layout.stepX = 0; }},
+      {"column stepY: -1 leaves the grid of channel K without a cell",
+       [](printjob::TPrintJob& j) {
+         j.paket = 0;
+         j.layout.stepY = -1;
+       }},
+      {"column stepX: 0 leaves the grid of channel K without a cell",
+       [](printjob::TPrintJob& j) {
+         j.biometrik = true;
+         j.layout.stepX = 0;
+       }},
+      {"column zoom: 0 is not a zoom", [](printjob::TPrintJob& j) { j.zoom = "0"; }},
+      {"column rulo: 0 leaves the page of channel K without pixels",
+       [](printjob::TPrintJob& j) { j.layout.rulo = 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ServerFolder f;
+    ServerUnderTest t(f);
+    const QString picture = MakePhoto(f.Path("a.png"), 600, 400, kRed, kGreen);
+    printjob::TPrintJob job = PackageJob("K", picture, "basla-bitir");
+    c.change(job);
+    f.Append(job);
+    t.Tick();
+    ASSERT_EQ(t.window.errors.size(), 1);
+    EXPECT_TRUE(t.window.errors[0].startsWith("Print job " + picture + ": " + c.message))
+        << t.window.errors[0].toStdString();
+    EXPECT_EQ(f.Queue().size(), 1u);
+    EXPECT_TRUE(t.printer.docs.empty());
+  }
 }
 
 TEST_F(Runs, PageThatThePrinterRefusesKeepsTheJob) {

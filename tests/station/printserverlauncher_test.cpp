@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -41,6 +43,7 @@ class PrintServerLauncher : public ::testing::Test {
   void TearDown() override {
     for (qint64 pid : started) ::kill(pid_t(pid), SIGKILL);
     qputenv("TMPDIR", previousTmp);
+    qunsetenv("XDG_RUNTIME_DIR");
   }
   QString Path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
   void CopyServer() {
@@ -67,13 +70,32 @@ TEST_F(PrintServerLauncher, StartsTheServerOnceAndNotASecondWhileItRuns) {
 
 TEST_F(PrintServerLauncher, AStaleEndpointDoesNotCountAsARunningServer) {
   CopyServer();
-  QFile stale(Path("tmp/" + platform::kPrintServerEndpoint));  // left by a crashed server
+  QFile stale(platform::PrintServerEndpoint());  // left by a crashed server
+  ASSERT_TRUE(stale.fileName().startsWith(Path("tmp/")));
   ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
   stale.close();
   const qint64 pid = EnsurePrintServerRunning(folder.path());
   ASSERT_GT(pid, 0);
   started.push_back(pid);
   EXPECT_TRUE(AnswersWithin(15000));
+}
+
+// The endpoint is the user's own: in the session's runtime folder, found by
+// the station there; an endpoint of another user under the name that all
+// users once shared, which this user cannot remove, is not in the way.
+TEST_F(PrintServerLauncher, TheEndpointIsTheUsersOwn) {
+  CopyServer();
+  ASSERT_TRUE(QDir(folder.path()).mkpath("tmp/raveltK35"));  // stands for one not ours to remove
+  ASSERT_TRUE(QDir(folder.path()).mkpath("run"));
+  EXPECT_EQ(platform::PrintServerEndpoint(), Path("tmp/raveltK35-%1").arg(::getuid()));
+  qputenv("XDG_RUNTIME_DIR", Path("run").toLocal8Bit());
+  EXPECT_EQ(platform::PrintServerEndpoint(), Path("run/raveltK35"));
+  const qint64 pid = EnsurePrintServerRunning(folder.path());
+  ASSERT_GT(pid, 0);
+  started.push_back(pid);
+  ASSERT_TRUE(AnswersWithin(15000));
+  EXPECT_TRUE(QFileInfo::exists(Path("run/raveltK35")));
+  EXPECT_EQ(EnsurePrintServerRunning(folder.path()), 0);  // found: no second server
 }
 
 TEST_F(PrintServerLauncher, AMissingServerProgramIsNotReported) {

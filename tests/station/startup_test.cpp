@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -126,6 +127,19 @@ TEST_F(StationProcess, WithoutDatabaseItShowsTheErrorAndEndsCreatingNoDatabase) 
   EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList());
   EXPECT_TRUE(QFile::exists(inFolder("RAVELTPRINT.ini")));  // written before the connection
+}
+
+TEST_F(StationProcess, AnEmptyDatabaseIsRefusedAndLeftEmpty) {
+  QFile empty(inFolder("data.mdb"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  process.start(program, {});
+  ASSERT_TRUE(process.waitForFinished(30000));
+  EXPECT_NE(process.exitCode(), 0);
+  const QString err = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_TRUE(err.contains("data.mdb") && err.contains("is empty")) << err.toStdString();
+  EXPECT_EQ(QFileInfo(inFolder("data.mdb")).size(), 0);
+  EXPECT_FALSE(QFile::exists(inFolder("data.mdb-wal")));
 }
 
 TEST_F(StationProcess, StartsFromAnotherFolderAndABadSettingOnlyShowsItsError) {

@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
   DefaultEnv("RAVELT_PROGRAM_FOLDER", RAVELT_DEFAULT_PROGRAM_FOLDER);
   DefaultEnv("QT_QPA_PLATFORM", "offscreen");
   UseTheBuildsScheduler(QString::fromLocal8Bit(qgetenv("RAVELT_BINARY_DIR")));
+  // The print server's endpoint then lies in the temporary folder, which a
+  // test that starts servers makes its own (TMPDIR).
+  qunsetenv("XDG_RUNTIME_DIR");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
