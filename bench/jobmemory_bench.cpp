@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/benchtools.h"
 #include "imaging/imagefile.h"
 #include "printjob/framing.h"
 #include "server/preparephoto.h"
@@ -36,30 +37,21 @@ server::TServerJob Job(const QString& photo, double zoom, double divisor) {
   return j;
 }
 
-long StatusKb(const char* key) {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(key))
-      return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
-// In the child: one preparation; prints the resident size before it, the
-// peak after it and what came of it.
+// In the child: one preparation; prints the peak resident size before it and
+// after it, and what came of it.
 int MeasureOne(const QString& photo, double zoom, double divisor, FitWay way) {
   QTemporaryDir dir;
   server::test::NeutralColours row;
   server::WorkingView view;
   server::TServerJob job = Job(photo, zoom, divisor);
-  const long before = StatusKb("VmRSS:");
+  const long before = benchtools::PeakKb();
   QString outcome = "printed";
   try {
     server::PreparePhoto(job, row, view, QDir(dir.path()).filePath("pk.bmp"), way);
   } catch (const std::exception&) {
     outcome = "refused";
   }
-  std::printf("%ld %ld %s\n", before, StatusKb("VmHWM:"), outcome.toUtf8().constData());
+  std::printf("%ld %ld %s\n", before, benchtools::PeakKb(), outcome.toUtf8().constData());
   return 0;
 }
 
