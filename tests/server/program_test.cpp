@@ -1,6 +1,7 @@
 // The built raveltK35 in a temporary program folder, printing on the
 // cups-pdf queues: the PDF files show documents, pages, page sizes and where
 // the photographs land.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,9 +65,10 @@ class Program : public ::testing::Test {
     }
   }
 
-  QProcess* Start() {
+  QProcess* Start(const QString& cupsServer = {}) {
     auto* p = new QProcess;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    if (!cupsServer.isEmpty()) e.insert("CUPS_SERVER", cupsServer);
     e.insert("QT_QPA_PLATFORM", "offscreen");
     e.insert("TMPDIR", folder.Path("tmp"));  // the endpoint lives there
     p->setProcessEnvironment(e);
@@ -317,6 +319,65 @@ TEST_F(Program, KillDuringABatchThenRestartPrintsEveryCopyOnce) {
   ASSERT_TRUE(WaitForEmptyQueue());
   // The recovered document and the new one hold every copy, once.
   EXPECT_EQ(SettledPages(channel, 10), 10);
+}
+
+// Another program holds the write lock on data.mdb while the server prints:
+// the printed job counts as printed, and prints once.
+TEST_F(Program, AJobPrintedWhileTheDatabaseIsLockedPrintsOnce) {
+  const QString channel = UniqueChannel("lk");
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  QProcess* p = Start();
+  QThread::msleep(1500);  // the server is up and idle
+  printjob::TPrintJob job = PackageJob(channel, photo, "basla-bitir");
+  job.baskiadet = 2;
+  folder.Append(job);
+  {
+    db::Connection other;
+    other.ConnectionString =
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.DatabasePath();
+    other.Open();
+    db::Transaction lock(other);
+    // Held across the print, the first deletion's wait and several ticks.
+    QThread::msleep(14000);
+  }
+  ASSERT_TRUE(WaitForEmptyQueue());
+  EXPECT_EQ(SettledPages(channel, 2), 2);
+  const QString err = WaitForStderr(p, "(everything said so far)", 2000);
+  EXPECT_EQ(err.count("cannot be changed now"), 1) << err.toStdString();
+}
+
+// The scheduler goes away after the server started and comes back: the
+// documents printed meanwhile are kept, then sent in their order, without
+// a restart. The server reaches the scheduler through a link that the test
+// removes and lays again.
+TEST_F(Program, DocumentsKeptWhileTheSchedulerIsDownGoOutInOrderWhenItIsBack) {
+  const QString link = folder.Path("tmp/cups.sock");
+  ASSERT_TRUE(QFile::link(QString::fromUtf8(cupsServer()), link));
+  const QString first = UniqueChannel("up"), a = UniqueChannel("da"), b = UniqueChannel("db");
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  folder.Append(PackageJob(first, photo, "basla-bitir"));
+  QProcess* p = Start(link);
+  ASSERT_EQ(WaitForPdfs(first, 1).size(), 1);
+
+  ASSERT_TRUE(QFile::remove(link));
+  folder.Append(PackageJob(a, photo, "basla-bitir"));
+  folder.Append(PackageJob(b, photo, "basla-bitir"));
+  ASSERT_TRUE(WaitForEmptyQueue());  // their pages are safe in the spool
+  EXPECT_TRUE(WaitForStderr(p, "kept").contains("kept"));
+  QThread::msleep(4000);
+  EXPECT_TRUE(WaitForPdfs(a, 1, 1).isEmpty());
+
+  ASSERT_TRUE(QFile::link(QString::fromUtf8(cupsServer()), link));
+  const QStringList onA = WaitForPdfs(a, 1), onB = WaitForPdfs(b, 1);
+  ASSERT_EQ(onA.size(), 1);
+  ASSERT_EQ(onB.size(), 1);
+  const auto job = [](const QString& pdf) {
+    return QRegularExpression(R"(job_(\d+)\.pdf$)").match(pdf).captured(1).toInt();
+  };
+  EXPECT_LT(job(onA[0]), job(onB[0]));
+  EXPECT_EQ(SettledPages(a, 1), 1);
+  EXPECT_EQ(SettledPages(b, 1), 1);
+  EXPECT_TRUE(QDir(folder.Path("spool")).entryList({"*.spool"}).isEmpty());
 }
 
 }  // namespace
