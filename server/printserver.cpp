@@ -222,10 +222,10 @@ platform::SpoolShares PrintServer::SheetShares(int share) const {
 // --- the queue changes of printed rows ----------------------------------
 
 void PrintServer::Apply(const QueueChanges& changes) {
-  ApplyQueueChanges(*ADS_Baskilistesi.GetConnection(), changes);
   // The row before the file: a kill between the two leaves a stray file,
-  // never a queued job whose photograph is gone.
-  for (const QueueChange& c : changes)
+  // never a queued job whose photograph is gone. A photograph goes only with
+  // its row: a later job of the same number may have its name by now.
+  for (const QueueChange& c : ApplyQueueChanges(*ADS_Baskilistesi.GetConnection(), changes))
     if (!c.photo.isEmpty()) DeleteBiometricPhoto(c.photo);
 }
 

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "db/dataset.h"
 #include "server/serverjob.h"
 
 namespace server {
@@ -58,22 +59,33 @@ QueueChanges DecodeQueueChanges(const QByteArray& note) {
   return changes;
 }
 
-void ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes) {
-  if (changes.empty()) return;
+QueueChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes) {
+  QueueChanges made;
+  if (changes.empty()) return made;
   db::Transaction tx(connection);
+  db::Dataset row(&connection);
+  row.SetCommandText(
+      QStringLiteral("select Kimlik from baskilistesi where Kimlik = :kimlik and yol = :yol and "
+                     "(:before < 0 or baskiadet = :before)"));
   for (const QueueChange& c : changes) {
-    const QString row = QStringLiteral(" WHERE \"Kimlik\" = ? AND \"yol\" = ?");
-    if (c.copiesBefore < 0)
-      db::ExecSql(connection, "DELETE FROM baskilistesi" + row, {c.kimlik, c.yol});
-    else if (c.copiesLeft <= 0)
-      db::ExecSql(connection, "DELETE FROM baskilistesi" + row + " AND \"baskiadet\" = ?",
-                  {c.kimlik, c.yol, c.copiesBefore});
+    row.Close();
+    row.setParam("kimlik", c.kimlik);
+    row.setParam("yol", c.yol);
+    row.setParam("before", c.copiesBefore);
+    row.Open();
+    if (row.RecordCount() == 0) continue;  // made before, or the row is another one now
+    const QVariantList key{c.kimlik};
+    if (c.copiesBefore < 0 || c.copiesLeft <= 0)
+      db::ExecSql(connection, QStringLiteral("DELETE FROM baskilistesi WHERE \"Kimlik\" = ?"), key);
     else
       db::ExecSql(connection,
-                  "UPDATE baskilistesi SET \"baskiadet\" = ?" + row + " AND \"baskiadet\" = ?",
-                  {c.copiesLeft, c.kimlik, c.yol, c.copiesBefore});
+                  QStringLiteral("UPDATE baskilistesi SET \"baskiadet\" = ? WHERE \"Kimlik\" = ?"),
+                  {c.copiesLeft, c.kimlik});
+    made.push_back(c);
   }
+  row.Close();
   tx.Commit();
+  return made;
 }
 
 void QueueJournal::Load(const QString& path) {

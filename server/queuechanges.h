@@ -33,10 +33,11 @@ QByteArray EncodeQueueChanges(const QueueChanges& changes);
 // The changes of a note; none for a note that is not one of ours.
 QueueChanges DecodeQueueChanges(const QByteArray& note);
 
-// Makes the changes in one transaction on the queue table; throws db::Error
-// (nothing changed) when the database refuses, for instance while another
-// program holds its write lock or when the file is read-only.
-void ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes);
+// Makes the changes in one transaction on the queue table and returns those
+// that changed a row (the others found it changed already). Throws
+// db::Error (nothing changed) when the database refuses, for instance while
+// another program holds its write lock or when the file is read-only.
+QueueChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes);
 
 // What the server still owes the queue, in a file so that a kill forgets
 // nothing: changes that the database refused, made at a later tick, and

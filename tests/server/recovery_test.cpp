@@ -51,6 +51,8 @@ TEST(Recovery, CompleteSharesPrintAndLeaveTheQueueTheOthersPrintAgainWhole) {
   job.baskiadet = 3;
   folder.Append(job);                                      // 2: a kill after its first copy
   folder.Append(SheetJob("S", photo, "basla-bitir", 10));  // 3: six copies on a sheet
+  // A biometric row printed long ago: its number now names another job's photograph.
+  const QString later = MakePhoto(folder.Path("TEMP/12345.jpg"), 500, 350, kRed, kGreen);
   const QString title = printtest::UniqueTitle("left");
   {
     platform::SpoolHeader h{"RaveltPDF", title, 1020, 1520, {}};
@@ -59,6 +61,7 @@ TEST(Recovery, CompleteSharesPrintAndLeaveTheQueueTheOthersPrintAgainWhole) {
     w.AddPage(page, {{1, 1, 1, 0}});
     w.AddPage(page, {{1, 1, 2, 0}});
     w.CompleteShares({1}, EncodeQueueChanges({{1, photo, -1, 0, {}}}));
+    w.CompleteShares({9}, EncodeQueueChanges({{99, later, -1, 0, later}}));
     w.AddPage(page, {{2, 2, 1, 0}});
     w.AddPage(page, {{3, 3, 0, 6}});
     w.CompleteShares({3}, EncodeQueueChanges({{3, photo, 10, 4, {}}}));
@@ -71,6 +74,7 @@ TEST(Recovery, CompleteSharesPrintAndLeaveTheQueueTheOthersPrintAgainWhole) {
   EXPECT_EQ(Copies(folder, 1), -1);
   EXPECT_EQ(Copies(folder, 2), 3);  // prints again whole
   EXPECT_EQ(Copies(folder, 3), 4);
+  EXPECT_TRUE(QFile::exists(later));  // it goes only with its own row
   EXPECT_TRUE(QDir(folder.Path("spool")).entryList({"*.spool"}).isEmpty());
   const QString pdf = printtest::WaitForPdfTitled(title);
   ASSERT_FALSE(pdf.isEmpty());
