@@ -1,8 +1,6 @@
 #pragma once
 
-// A package job as the multi-photo editor sends it on a 152 x 102 mm channel
-// (1 x 1 grid, no gaps): a landscape photograph of 3 : 2 framed whole in a
-// panel of its shape. Shared by the server's tests and its benchmark.
+// Sample jobs shared by the server's tests, its benchmark and its soak.
 
 #include "printjob/queuerecord.h"
 #include "printjob/row.h"
@@ -10,6 +8,9 @@
 
 namespace server::test {
 
+// A package job as the multi-photo editor sends it on a 152 x 102 mm channel
+// (1 x 1 grid, no gaps): a landscape photograph of 3 : 2 framed whole in a
+// panel of its shape.
 inline printjob::TPrintJob PackageJob(const QString& channel, const QString& photo,
                                       const QString& marker) {
   printjob::TPrintJob j;
@@ -60,5 +61,24 @@ class NeutralColours : public printjob::RowReader {
   int Integer(const QString&) const override { return 0; }
   bool Boolean(const QString&) const override { return false; }
 };
+
+// A sheet job: 3 columns by 2 rows of 30 x 20 mm prints on a 100 x 80 mm page.
+inline printjob::TPrintJob SheetJob(const QString& channel, const QString& photo,
+                                    const QString& marker, int copies) {
+  printjob::TPrintJob j = PackageJob(channel, photo, marker);
+  j.paket = 2;
+  j.baskiadet = copies;
+  j.layout.rulo = 80;
+  j.layout.kesimboyu = 100;
+  j.layout.baskieni = 20;  // cells of 30 x 20 mm: columns step by the print length
+  j.layout.baskiboyu = 30;
+  j.layout.pwidth = 300;
+  j.layout.pheight = 200;
+  j.layout.stepX = 3;
+  j.layout.stepY = 2;
+  j.layout.boslukX = j.layout.boslukY = 2;
+  j.layout.solbosluk = j.layout.ustbosluk = 1;
+  return j;
+}
 
 }  // namespace server::test

@@ -10,6 +10,7 @@
 #include "db/printqueue.h"
 #include "db/schema.h"
 #include "imaging/imagefile.h"
+#include "tests/support/stationqueue.h"
 
 namespace server::test {
 
@@ -24,23 +25,10 @@ QString ServerFolder::Path(const QString& relative) const {
   return relative.isEmpty() ? dir_.path() : QDir(dir_.path()).filePath(relative);
 }
 
-namespace {
-
-void openStationQueue(db::Connection& c, db::Dataset& q, const QString& path) {
-  c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path;
-  c.Open();
-  q.SetConnection(&c);
-  q.DeclareFields(db::StationQueueFields());
-  q.SetCommandText(db::kQueueCommandText);
-  q.Open();
-}
-
-}  // namespace
-
 void ServerFolder::Append(const printjob::TPrintJob& job) {
   db::Connection c;
   db::Dataset q;
-  openStationQueue(c, q, DatabasePath());
+  testsupport::OpenStationQueue(c, q, DatabasePath());
   q.Append();
   printjob::WritePrintJob(q, job);
   q.Post();
@@ -49,7 +37,7 @@ void ServerFolder::Append(const printjob::TPrintJob& job) {
 std::vector<printjob::TPrintJob> ServerFolder::Queue() {
   db::Connection c;
   db::Dataset q;
-  openStationQueue(c, q, DatabasePath());
+  testsupport::OpenStationQueue(c, q, DatabasePath());
   std::vector<printjob::TPrintJob> rows;
   for (q.First(); !q.Eof(); q.Next()) rows.push_back(printjob::ReadPrintJob(q));
   return rows;
@@ -65,24 +53,6 @@ QString MakePhoto(const QString& path, int width, int height, QColor left, QColo
   image.SetDpi(300);
   imaging::Save(image, path);
   return path;
-}
-
-printjob::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
-                             int copies) {
-  printjob::TPrintJob j = PackageJob(channel, photo, marker);
-  j.paket = 2;
-  j.baskiadet = copies;
-  j.layout.rulo = 80;
-  j.layout.kesimboyu = 100;
-  j.layout.baskieni = 20;  // cells of 30 x 20 mm: columns step by the print length
-  j.layout.baskiboyu = 30;
-  j.layout.pwidth = 300;
-  j.layout.pheight = 200;
-  j.layout.stepX = 3;
-  j.layout.stepY = 2;
-  j.layout.boslukX = j.layout.boslukY = 2;
-  j.layout.solbosluk = j.layout.ustbosluk = 1;
-  return j;
 }
 
 void FakeDocument::BeginDoc(const QString& title) {

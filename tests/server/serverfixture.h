@@ -33,10 +33,6 @@ class ServerFolder {
 // A picture file: left half `left`, right half `right`, at 300 dpi.
 QString MakePhoto(const QString& path, int width, int height, QColor left, QColor right);
 
-// A sheet job: 3 columns by 2 rows of 30 x 20 mm prints on a 100 x 80 mm page.
-printjob::TPrintJob SheetJob(const QString& channel, const QString& photo, const QString& marker,
-                             int copies);
-
 // The printer, recording documents and pages.
 class FakeDocument : public PrintDocument {
  public:
