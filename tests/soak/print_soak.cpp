@@ -36,8 +36,8 @@
 #include "imaging/imagefile.h"
 #include "printjob/queuerecord.h"
 #include "tests/server/samplejobs.h"
-#include "tests/support/stationqueue.h"
 #include "tests/soak/ringcode.h"
+#include "tests/support/stationqueue.h"
 
 namespace soak {
 namespace {
@@ -95,7 +95,10 @@ class Studio {
     server_ = std::make_unique<QProcess>();
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("QT_QPA_PLATFORM", "offscreen");
-    e.insert("TMPDIR", Path("tmp"));  // the single-instance endpoint
+    // The single-instance endpoint in the folder: a server of the user's own
+    // desktop session is not in the way.
+    e.remove("XDG_RUNTIME_DIR");
+    e.insert("TMPDIR", Path("tmp"));
     server_->setProcessEnvironment(e);
     server_->setWorkingDirectory(QDir::rootPath());
     server_->setStandardOutputFile(Path("server.log"), QIODevice::Append);
