@@ -1,6 +1,8 @@
 #include "platform/printer/printer.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <cmath>
 
 #include "platform/programfolder.h"
@@ -76,10 +78,11 @@ CupsOptions CupsOptionsFor(const DEVMODEW& dm, const PaperChoice& paper,
 // finished. Should the PDF fail, or hold a page that must not print (a share
 // left incomplete), the spool file is rendered again at the end.
 struct OpenDocument {
-  OpenDocument(const QString& folder, const SpoolHeader& h)
+  OpenDocument(const QString& folder, const SpoolHeader& h, qint64 keepFree)
       : header(h),
         spool(folder, h),
-        pdf(std::make_unique<PdfDocument>(PdfPathFor(spool.Path()), h)) {}
+        pdf(std::make_unique<PdfDocument>(PdfPathFor(spool.Path()), h)),
+        reserve(keepFree) {}
   [[nodiscard]] bool AllPagesPrint() const {
     for (const SpoolShares& page : pages)
       for (const SpoolShare& s : page)
@@ -90,6 +93,8 @@ struct OpenDocument {
   SpoolWriter spool;
   std::unique_ptr<PdfDocument> pdf;
   SpoolPage draws;
+  SpoolPage last;            // the bitmaps of the page finished last
+  qint64 reserve = 0;        // bytes of the spool's disk that the document leaves free
   QList<SpoolShares> pages;  // the shares of each finished page
   QSet<qint32> complete;
   int number = 1;
@@ -257,6 +262,8 @@ QString TPrinter::SpoolFolder() const {
 
 void TPrinter::SetSpoolFolder(const QString& folder) { spoolFolder_ = folder; }
 
+void TPrinter::SetSpoolReserve(qint64 bytes) { spoolReserve_ = bytes; }
+
 void TPrinter::BeginDoc() {
   if (doc_) throw PrinterError("Printing is already in progress.");
   ensureCurrent();
@@ -283,18 +290,60 @@ void TPrinter::BeginDoc() {
   else
     media_[e.device] = offered;
   h.options = CupsOptionsFor(dm, paper, offered);
-  doc_ = std::make_unique<OpenDocument>(SpoolFolder(), h);
+  doc_ = std::make_unique<OpenDocument>(SpoolFolder(), h, spoolReserve_);
 }
 
 namespace {
+
+// True when a page's bitmaps are the very ones of the page before it (the
+// same pixels by Qt's cache key, at the same resolution): a copy.
+bool SameBitmaps(const SpoolPage& page, const SpoolPage& before) {
+  if (page.isEmpty() || page.size() != before.size()) return false;
+  for (qsizetype i = 0; i < page.size(); ++i)
+    if (page[i].image.cacheKey() != before[i].image.cacheKey() || page[i].dpiX != before[i].dpiX ||
+        page[i].dpiY != before[i].dpiY)
+      return false;
+  return true;
+}
+
+QString Megabytes(qint64 bytes) {
+  return bytes < (1 << 20) ? QString("less than 1 MB")
+                           : QString("%1 MB").arg(double(bytes) / (1 << 20), 0, 'f', 0);
+}
+
+// The document's spool file and its PDF lie on the spool's disk: before
+// they grow by bytes, that disk must keep its reserve free.
+void RequireRoom(const OpenDocument& doc, qint64 bytes) {
+  const QString folder = QFileInfo(doc.spool.Path()).absolutePath();
+  const QStorageInfo disk(folder);
+  const qint64 free = disk.bytesAvailable();
+  if (!disk.isValid() || free < 0 || free - bytes >= doc.reserve) return;
+  throw PrinterError(
+      QString("There is no room for another page in %1: its disk has %2 free, the page needs "
+              "%3 and %4 are kept free for the computer. Free some space on that disk; the page "
+              "is printed then.")
+          .arg(QDir::toNativeSeparators(folder), Megabytes(free), Megabytes(bytes),
+               Megabytes(doc.reserve)));
+}
+
+// What a copy of the page before costs: its spool record and its PDF page,
+// which refers to the image that the first page holds.
+constexpr qint64 kCopyBytes = 4096;
 
 void finishPage(OpenDocument& doc, const SpoolShares& shares = {}) {
   if (doc.flushed && doc.draws.isEmpty()) {
     doc.flushed = false;  // written by FlushPage already
     return;
   }
-  doc.spool.AddPage(doc.draws, shares);
+  // The PDF holds the page's pixels about once more, compressed.
+  const bool copy = SameBitmaps(doc.draws, doc.last);
+  RequireRoom(doc, copy ? kCopyBytes : 2 * SpoolWriter::PageBytes(doc.draws));
+  if (copy)
+    doc.spool.RepeatPage(shares);
+  else
+    doc.spool.AddPage(doc.draws, shares);
   doc.pages << shares;
+  doc.last = doc.draws;
   try {
     if (doc.pdf) doc.pdf->AddPage(doc.draws);
   } catch (const PrinterError&) {

@@ -22,7 +22,9 @@ struct OpenDocument;
 // name order), the current one with its device-mode block, and the print
 // document. A document's pages are spooled to a file as each one is finished
 // and the whole document goes to CUPS as one PDF job when it ends, at the
-// device mode's paper size and orientation.
+// device mode's paper size and orientation. A page drawn with the very
+// bitmaps of the page before it (a copy) is stored once: the spool file and
+// the PDF refer to the first one.
 class TPrinter {
  public:
   TPrinter();
@@ -72,8 +74,11 @@ class TPrinter {
   void EndDoc();
   // Writes the page drawn so far to the spool file now, with the shares of
   // queue rows it carries: it is safe on disk when this returns, before the
-  // next page or the end of the document. The page is complete then;
-  // NewPage and EndDoc do not write it again.
+  // next page or the end of the document (a copy of the page before is safe
+  // with the next completion record, which is all that prints it). The page
+  // is complete then; NewPage and EndDoc do not write it again. Throws
+  // PrinterError, writing nothing, when the page would leave less than the
+  // reserve free on the spool's disk.
   void FlushPage(const SpoolShares& shares = {});
   // Records in the spool file that these shares are complete, with the
   // caller's note of what that asks of it: the pages that carry them print
@@ -93,6 +98,10 @@ class TPrinter {
   // Where open documents are spooled; ProgramFolder()/spool unless set.
   QString SpoolFolder() const;
   void SetSpoolFolder(const QString& folder);
+  // What a document leaves free of the spool's disk: a page that would
+  // leave less is refused with a PrinterError (the page is not printed).
+  static constexpr qint64 kDefaultSpoolReserve = 256LL << 20;
+  void SetSpoolReserve(qint64 bytes);
 
  private:
   struct Entry {
@@ -118,6 +127,7 @@ class TPrinter {
   // document begun while it is down still names its paper.
   QMap<QString, QList<CupsMedia>> media_;
   QString spoolFolder_;
+  qint64 spoolReserve_ = kDefaultSpoolReserve;
 };
 
 // The program's one printer object (or the one a test installed).

@@ -19,9 +19,10 @@ namespace {
 // and closed by its end word, so that a record a crash cut off is known.
 // Version 1 files (pages only, no shares) are still read: all their pages print.
 constexpr quint32 kMagic = 0x52565350;  // "RVSP"
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;
 constexpr quint32 kPageStart = 0x50414745;  // "PAGE": shares, draws
 constexpr quint32 kPageEnd = 0x454E4450;    // "ENDP"
+constexpr quint32 kRepeat = 0x52455054;     // "REPT": shares of the previous page again
 constexpr quint32 kDone = 0x444F4E45;       // "DONE": shares complete, note
 constexpr quint32 kJob = 0x4A4F4243;        // "JOBC": the CUPS job created
 constexpr quint32 kSent = 0x53454E54;       // "SENT": the scheduler took the document
@@ -57,6 +58,11 @@ bool readDraw(QDataStream& in, SpoolDraw* draw) {
   if (in.readRawData(reinterpret_cast<char*>(img.bits()), int(bytes)) != bytes) return false;
   *draw = SpoolDraw{img, dpiX, dpiY};
   return true;
+}
+
+void writeShares(QDataStream& out, const SpoolShares& shares) {
+  out << quint32(shares.size());
+  for (const SpoolShare& s : shares) out << s.share << s.row << s.copy << s.cells;
 }
 
 bool readShares(QDataStream& in, SpoolShares& shares) {
@@ -134,6 +140,7 @@ bool readSpool(QIODevice& io, SpoolState& state,
   if (!readHeader(in, version, state.header)) return false;
   state.version = int(version);
   state.end = io.pos();
+  SpoolPage previous;  // the last page's bitmaps, for the repeats that follow it
   while (!in.atEnd()) {
     quint32 tag = 0;
     in >> tag;
@@ -145,6 +152,15 @@ bool readSpool(QIODevice& io, SpoolState& state,
       if (whole) {
         state.pages << shares;
         if (eachPage) eachPage(shares, page);
+        previous = page;
+      }
+    } else if (tag == kRepeat) {
+      SpoolShares shares;
+      whole = !state.pages.isEmpty() && readShares(in, shares) && readEnd(in);
+      if (whole) {
+        state.pages << shares;
+        // The very same bitmaps: a PDF made of them holds each image once.
+        if (eachPage) eachPage(shares, previous);
       }
     } else if (tag == kDone) {
       quint32 n = 0;
@@ -228,12 +244,36 @@ SpoolWriter::~SpoolWriter() { Close(); }
 void SpoolWriter::AddPage(const SpoolPage& page, const SpoolShares& shares) {
   QDataStream out(&file_);
   out.setVersion(QDataStream::Qt_6_0);
-  out << kPageStart << quint32(shares.size());
-  for (const SpoolShare& s : shares) out << s.share << s.row << s.copy << s.cells;
+  out << kPageStart;
+  writeShares(out, shares);
   out << quint32(page.size());
   for (const SpoolDraw& d : page) writeDraw(out, d);
   out << kPageEnd;
   sync();
+}
+
+void SpoolWriter::RepeatPage(const SpoolShares& shares) {
+  QDataStream out(&file_);
+  out.setVersion(QDataStream::Qt_6_0);
+  out << kRepeat;
+  writeShares(out, shares);
+  out << kRecordEnd;
+  // Handed to the system, not synced: a repeat matters only once its share
+  // is complete, and the completion record's sync takes it to disk too.
+  if (!file_.flush())
+    throw PrinterError(QString("The spool file %1 cannot be written: %2")
+                           .arg(file_.fileName(), file_.errorString()));
+}
+
+qint64 SpoolWriter::PageBytes(const SpoolPage& page) {
+  qint64 bytes = 64;
+  for (const SpoolDraw& d : page) {
+    const QImage::Format f = storedFormat(d.image);
+    bytes += 48 +
+             qint64(d.image.width()) * d.image.height() * (f == QImage::Format_RGB888 ? 3 : 4) +
+             qint64(d.image.height()) * 3;
+  }
+  return bytes;
 }
 
 void SpoolWriter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {

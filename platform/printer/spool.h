@@ -39,12 +39,14 @@ struct SpoolShare {
   qint32 row = 0;    // the queue row (Kimlik)
   qint32 copy = 0;   // a row printed page by page: the copy this page is (1 = first)
   qint32 cells = 0;  // a sheet: how many of the row's copies its cells hold
+  bool operator==(const SpoolShare&) const = default;
 };
 using SpoolShares = QList<SpoolShare>;
 
 // The spool file of one open document: a header, then its records: each
-// finished page with the shares it carries, and the completion records,
-// appended and flushed to disk before the call returns. The file stays
+// finished page with the shares it carries (a page printed again refers to
+// the one before it), and the completion records, appended and flushed to
+// disk before the call returns. The file stays
 // locked while it is open, so a recovery in another process leaves it alone.
 class SpoolWriter {
  public:
@@ -52,6 +54,13 @@ class SpoolWriter {
   SpoolWriter(const QString& folder, const SpoolHeader& header);
   ~SpoolWriter();
   void AddPage(const SpoolPage& page, const SpoolShares& shares = {});
+  // The page added last once more, with these shares: a copy refers to its
+  // page instead of holding the pixels again, so a page printed many times
+  // is stored once. Written when it returns, safe on disk with the next
+  // completion record.
+  void RepeatPage(const SpoolShares& shares);
+  // About how many bytes AddPage writes for this page.
+  static qint64 PageBytes(const SpoolPage& page);
   // Records that these shares are complete, with the caller's note of what
   // their completion asks of it (handed back by a recovery).
   void CompleteShares(const QList<qint32>& shares, const QByteArray& note);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 #include "platform/printer/printer.h"
 #include "tests/printer/printed_pdf.h"
@@ -111,6 +113,56 @@ TEST_F(Spool, AShareLeftIncompleteInAnEndedDocumentDoesNotPrint) {
   const QString pdf = WaitForPdf(printer->LastJobId());
   ASSERT_FALSE(pdf.isEmpty());
   EXPECT_EQ(ReadPdfInfo(pdf).pages, 1);
+}
+
+// The image objects of a PDF, one line per page that shows one (pdfimages).
+QStringList PdfImageObjects(const QString& pdf) {
+  QProcess p;
+  p.start("pdfimages", {"-list", pdf});
+  p.waitForFinished(30000);
+  QStringList objects;
+  for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n').mid(2))
+    if (!line.trimmed().isEmpty()) objects << line.simplified().section(' ', 10, 10);
+  return objects;
+}
+
+// A page printed five times is stored once: the spool file refers to it from
+// each copy, with each copy's share, and the document's PDF, live or made
+// again from the spool file, holds its image once.
+TEST_F(Spool, CopiesOfAPageAreStoredOnceInTheSpoolAndInThePdf) {
+  QImage noise(600, 600, QImage::Format_RGB888);  // 1 MB that does not compress
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 1800; ++x) noise.scanLine(y)[x] = uchar((x * 7919 + y * 104729) >> 3);
+  const qint64 raw = noise.sizeInBytes();
+  printer->Title = UniqueTitle("copies");
+  printer->BeginDoc();
+  for (int copy = 1; copy <= 5; ++copy) {
+    if (copy > 1) printer->NewPage();
+    printer->DrawImage(noise, 300, 300);
+    printer->FlushPage({{1, 7, copy, 0}});
+  }
+  printer->CompleteShares({1}, "row 7");
+  const QDir folder(printer->SpoolFolder());
+  const QString spool = folder.filePath(folder.entryList({"*.spool"}).value(0));
+  EXPECT_LT(QFileInfo(spool).size(), raw + 4096);
+  EXPECT_LT(QFileInfo(PdfPathFor(spool) + ".part").size(), raw + 64 * 1024);
+  QFile in(spool);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  SpoolState state;
+  ASSERT_TRUE(ReadSpoolState(in, state));
+  ASSERT_EQ(state.pages.size(), 5);
+  EXPECT_EQ(state.pages[4], SpoolShares({{1, 7, 5, 0}}));
+  EXPECT_EQ(state.PagesToPrint(), 5);
+  const QString again = spoolDir.filePath("again.pdf");
+  EXPECT_EQ(RenderSpoolToPdf(spool, again), 5);
+  EXPECT_LT(QFileInfo(again).size(), raw + 64 * 1024);
+  const QStringList objects = PdfImageObjects(again);
+  ASSERT_EQ(objects.size(), 5);
+  EXPECT_EQ(objects.count(objects[0]), 5);  // one object on every page
+  printer->EndDoc();
+  const QString pdf = WaitForPdf(printer->LastJobId());
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_EQ(ReadPdfInfo(pdf).pages, 5);
 }
 
 TEST_F(Spool, KeptDocumentsGoOutInTheirOrderOnceTheSchedulerAnswers) {
