@@ -88,8 +88,10 @@ struct JpegMetadata {
     QByteArray data;
   };
   // Without the JFIF header (written anew from the fields below), the Adobe
-  // colour marker (this layer writes plain YCbCr) and the multi-picture
-  // index (it points at pictures behind the main one, which are not kept).
+  // colour marker (this layer writes plain YCbCr), the colour profile of a
+  // grey or CMYK original (it does not describe the colour picture written)
+  // and the multi-picture index (it points at pictures behind the main one,
+  // which are not kept).
   std::vector<Marker> markers;
   bool jfif = true;
   int density_unit = 0;  // 0 an aspect only, 1 dots per inch, 2 per centimetre

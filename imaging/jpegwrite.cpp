@@ -18,11 +18,14 @@ bool StartsWith(const jpeg_saved_marker_ptr m, const char* tag, unsigned length)
   return m->data_length >= length && std::memcmp(m->data, tag, length) == 0;
 }
 
-// Markers that the writer makes anew or that would be wrong in the new file.
-bool Regenerated(const jpeg_saved_marker_ptr m) {
+// Markers that the writer makes anew or that would be wrong in the new file,
+// which is always YCbCr colour: a colour profile fits it only when the
+// original had three colour components too (not grey, not CMYK).
+bool Regenerated(const jpeg_saved_marker_ptr m, int components) {
   if (m->marker == JPEG_APP0) return StartsWith(m, "JFIF\0", 5);
   if (m->marker == JPEG_APP0 + 14) return StartsWith(m, "Adobe", 5);
-  if (m->marker == JPEG_APP0 + 2) return StartsWith(m, "MPF\0", 4);
+  if (m->marker == JPEG_APP0 + 2)
+    return StartsWith(m, "MPF\0", 4) || (components != 3 && StartsWith(m, "ICC_PROFILE", 11));
   return false;
 }
 
@@ -72,7 +75,7 @@ int NearestQuality(const jpeg_decompress_struct& d) {
 
 void TakeHeader(const jpeg_decompress_struct& d, JpegMetadata* out) {
   for (jpeg_saved_marker_ptr m = d.marker_list; m; m = m->next) {
-    if (Regenerated(m)) continue;
+    if (Regenerated(m, d.num_components)) continue;
     out->markers.push_back({m->marker, QByteArray(reinterpret_cast<const char*>(m->data),
                                                   static_cast<qsizetype>(m->data_length))});
   }

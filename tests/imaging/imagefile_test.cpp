@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -213,9 +214,20 @@ TEST_F(ImageFileTest, JpegWrittenWithAnotherFilesMetadataKeepsIt) {
     EXPECT_EQ(QSize(params.width, params.height), QSize(64, 48));
     EXPECT_DOUBLE_EQ(params.dpi_x, 300);
   }
+  // A grey original's profile does not fit the colour picture written over it.
+  QImage grey = Photo(32, 24).Q().convertToFormat(QImage::Format_Grayscale8);
+  grey.setColorSpace(QColorSpace());
+  WriteBytes("grey.jpg",
+             test::WithMarker(test::WithMarker(test::JpegBytes(grey, 90), 0xFE, "grey"), 0xE2,
+                              QByteArray("ICC_PROFILE\0\x01\x01", 14) + "grey profile"));
+  const JpegMetadata fromGrey = ReadJpegMetadata(Path("grey.jpg"));
+  ASSERT_EQ(fromGrey.markers.size(), 1u);
+  EXPECT_EQ(fromGrey.markers[0].data, QByteArray("grey"));
+
   EXPECT_THROW(SaveJpeg(Image(), Path("copy.jpg"), 95, read), ImageError);
   EXPECT_THROW(SaveJpeg(Photo(8, 8), Path("missing/copy.jpg"), 95, read), ImageError);
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"copy.jpg", "original.jpg"}));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
+            (QStringList{"copy.jpg", "grey.jpg", "original.jpg"}));
 }
 
 TEST_F(ImageFileTest, BadFilesGiveAClearErrorNamingTheFile) {
