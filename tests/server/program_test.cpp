@@ -276,7 +276,9 @@ TEST_F(Program, MissingOrForeignDatabaseIsReportedAndTheProgramEnds) {
     EXPECT_TRUE(err.contains("data.mdb")) << err.toStdString();
     QFile left(folder.DatabasePath());
     EXPECT_EQ(left.exists(), !c.bytes.isNull());
-    if (left.open(QIODevice::ReadOnly)) EXPECT_EQ(left.readAll(), c.bytes);
+    if (left.open(QIODevice::ReadOnly)) {
+      EXPECT_EQ(left.readAll(), c.bytes);
+    }
     EXPECT_FALSE(QFile::exists(folder.DatabasePath() + "-wal"));
   }
 }
