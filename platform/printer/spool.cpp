@@ -120,7 +120,8 @@ bool readHeader(QDataStream& in, quint32& version, SpoolHeader& header) {
   quint32 magic = 0;
   qint32 w = 0, l = 0;
   in >> magic >> version;
-  if (magic != kMagic || version < 1 || version > kVersion) return false;
+  if (magic != kMagic) version = 0;
+  if (version < 1 || version > kVersion) return false;
   in >> header.destination >> header.title >> w >> l;
   if (in.status() != QDataStream::Ok || !readOptions(in, header.options) || w <= 0 || l <= 0)
     return false;
@@ -137,8 +138,9 @@ bool readSpool(QIODevice& io, SpoolState& state,
   in.setVersion(QDataStream::Qt_6_0);
   quint32 version = 0;
   state = SpoolState();
-  if (!readHeader(in, version, state.header)) return false;
+  const bool header = readHeader(in, version, state.header);
   state.version = int(version);
+  if (!header) return false;
   state.end = io.pos();
   SpoolPage previous;  // the last page's bitmaps, for the repeats that follow it
   while (!in.atEnd()) {
@@ -390,6 +392,9 @@ void ClosedSpool::Remove() {
 
 int ClosedSpool::Print() {
   SpoolState& s = state_;
+  if (!whole_ && s.version > int(kVersion))
+    throw PrinterError(QString("The spool file %1 was written by a newer version of the program.")
+                           .arg(QDir::toNativeSeparators(file_.fileName())));
   if (!whole_ || s.sent) {
     Remove();
     return whole_ ? s.job : 0;

@@ -75,7 +75,7 @@ class SpoolWriter {
 
 // What a spool file records, without its pixels.
 struct SpoolState {
-  int version = 0;
+  int version = 0;  // of the file's format; a newer one than ours is kept, not printed
   SpoolHeader header;
   QList<SpoolShares> pages;  // the shares of each whole page, in order
   QSet<qint32> complete;     // the shares whose completion record is there

@@ -100,6 +100,22 @@ TEST_F(Spool, AJobCreatedWithoutItsDocumentIsCancelledAndTheDocumentSent) {
   EXPECT_EQ(PdfsTitled(title), 1);
 }
 
+TEST_F(Spool, AFileOfANewerFormatIsKeptAndAFileCutInItsHeaderGoes) {
+  const QDir dir(spoolDir.filePath("spool"));
+  ASSERT_TRUE(QDir().mkpath(dir.path()));
+  const QString newer = dir.filePath("newer.spool"), cut = dir.filePath("cut.spool");
+  for (const auto& [path, bytes] : {std::pair{newer, QByteArray("RVSP\0\0\0\x63more", 12)},
+                                    std::pair{cut, QByteArray("RVSP\0\0", 6)}}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  EXPECT_THROW(PrintSpoolFile(newer), PrinterError);
+  EXPECT_TRUE(QFile::exists(newer));
+  EXPECT_EQ(PrintSpoolFile(cut), 0);
+  EXPECT_FALSE(QFile::exists(cut));
+}
+
 TEST_F(Spool, AShareLeftIncompleteInAnEndedDocumentDoesNotPrint) {
   printer->Title = UniqueTitle("retry");
   printer->BeginDoc();
