@@ -167,7 +167,9 @@ TEST_F(ImageFileTest, TurningToTheStoredOrientationUndoesTurningUpright) {
     Image turned = stored;
     TurnUpright(turned, orientation);
     EXPECT_EQ(turned.Size(), orientation >= 5 ? QSize(3, 5) : QSize(5, 3));
-    if (orientation > 1) EXPECT_FALSE(turned == stored);
+    if (orientation > 1) {
+      EXPECT_FALSE(turned == stored);
+    }
     TurnToStored(turned, orientation);
     EXPECT_EQ(turned, stored);
   }

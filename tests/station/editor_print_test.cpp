@@ -171,7 +171,9 @@ TEST_F(EditorPrint, EachPrintShowsWhatItsCellShowed) {
     EXPECT_LT(own, 12) << framings[i];
     // ... and clearly not what any other cell showed.
     for (int j = 0; j < 6; ++j)
-      if (j != i) EXPECT_GT(Difference(print, shown[j]), own + 10) << framings[i] << " / " << j;
+      if (j != i) {
+        EXPECT_GT(Difference(print, shown[j]), own + 10) << framings[i] << " / " << j;
+      }
   }
 }
 
