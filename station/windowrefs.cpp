@@ -5,8 +5,10 @@
 #include <QScopedValueRollback>
 
 #include "platform/application.h"
+#include "station/mainwindowface.h"
 
 TForm6* Form6 = nullptr;
+MainWindowFace* MainFace = nullptr;
 TDataModule5* DataModule5 = nullptr;
 WindowRef<TForm8> Form8;
 WindowRef<TForm1> Form1;

@@ -53,7 +53,8 @@ class WindowRef : public WindowLifecycle {
 };
 
 // The station's windows and their references. The main window and the data
-// module are made at start and live for the whole run.
+// module are made at start and live for the whole run; the windows that the
+// main window opens reach it through its face, MainFace (mainwindowface.h).
 class TForm6;
 class TDataModule5;
 class TForm8;

@@ -29,7 +29,7 @@
 #include "station/biometric/cropview.h"
 #include "station/biometric/faceboxview.h"
 #include "station/datamodule.h"
-#include "station/mainwindow/mainwindow.h"
+#include "station/mainwindowface.h"
 #include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
 #include "station/widgets/radiogroup.h"
@@ -305,7 +305,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FormShow() {
   ComboBox2->clear();
-  ComboBox2->setEditText(Form6 ? Form6->ComboBox1->currentText() : QString());
+  ComboBox2->setEditText(MainFace ? MainFace->ChannelText() : QString());
   ComboBox3->clear();
   // The title and the mode group come whether or not the query succeeds.
   auto finish = [this] {
@@ -535,7 +535,7 @@ void TMainForm::sBitBtn1Click() {
     Send();
   } catch (...) {
     close();
-    platform::ShowCurrentException(Form6);
+    platform::ShowCurrentException(MainWindowWidget());
     return;
   }
   close();

@@ -34,7 +34,7 @@
 #include "station/channeleditor/colourpreview.h"
 #include "station/channeleditor/editorrules.h"
 #include "station/datamodule.h"
-#include "station/mainwindow/mainwindow.h"
+#include "station/mainwindowface.h"
 #include "station/printerlist.h"
 #include "station/stationstate.h"
 #include "station/widgets/pictureview.h"
@@ -480,15 +480,15 @@ void TForm8::FormClose() {
   EditorClosing = true;
   panellerikapat();
   DetachDataset();
-  if (Form6) Form6->setEnabled(true);
+  if (MainFace) MainFace->Enable();
   QCoreApplication::processEvents();
   StationState.CurrentChannelName = Kanal().FieldByName("kanalismi").AsString();
   // A channel that cannot be shown (a bad colour) is reported; the editor
   // closes all the same.
   try {
-    if (Form6) Form6->ShowCurrentChannel();
+    if (MainFace) MainFace->ShowCurrentChannel();
   } catch (...) {
-    platform::ShowCurrentException(Form6);
+    platform::ShowCurrentException(MainWindowWidget());
   }
 }
 

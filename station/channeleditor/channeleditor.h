@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "printsetup/qxprintersetupdialog.h"
-#include "station/mainwindow/layoutpreview.h"
+#include "station/layoutpreview.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,8 +1,6 @@
 #include "station/editor/multieditor.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -16,7 +14,7 @@
 #include "station/datamodule.h"
 #include "station/editor/batchqueue.h"
 #include "station/editor/editorlayout.h"
-#include "station/mainwindow/mainwindow.h"
+#include "station/mainwindowface.h"
 #include "station/redeye/redeyewindow.h"
 #include "station/stationstate.h"
 #include "station/widgets/flowpanel.h"
@@ -47,7 +45,7 @@ QLabel* SilverLabel(const char* name, int pixels, QWidget* parent) {
   return label;
 }
 
-QListWidget& PhotoList() { return *Form6->fotolist; }
+QListWidget& PhotoList() { return *MainFace->PhotoList(); }
 
 }  // namespace
 
@@ -148,10 +146,10 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() {
   StationState.CopiedCellSettings = {"0", "0", "0", "0", "1", "1"};
-  if (Form6) {
-    Label2->setText(Form6->Label2->text());
-    Label4->setText(Form6->Label4->text());
-    Label1->setText(QStringLiteral("Kanal : ") + Form6->ComboBox1->currentText());
+  if (MainFace) {
+    Label2->setText(MainFace->PrinterLine());
+    Label4->setText(MainFace->PaperLine());
+    Label1->setText(QStringLiteral("Kanal : ") + MainFace->ChannelText());
   }
   ShowOverlays();
 }
@@ -235,7 +233,7 @@ void TForm1::LoadNextBatch() {
   PrefetchNextGroup();
   // Automatic printing presses "GÖNDER" for every group as it was loaded;
   // the press waits for the event loop, so groups do not nest.
-  if (Form6 && Form6->otomatikbaski->isChecked())
+  if (MainFace && MainFace->AutomaticPrinting())
     QMetaObject::invokeMethod(this, &TForm1::sBitBtn1Click, Qt::QueuedConnection);
 }
 
@@ -249,13 +247,13 @@ void TForm1::PrefetchNextGroup() {
 }
 
 void TForm1::Frame2NEdit1Change(int n, int copies) {
-  if (!Form6) return;
+  if (!MainFace) return;
   QListWidgetItem* item = PhotoList().item(n - 1);
   if (item) item->setCheckState(copies != 0 ? Qt::Checked : Qt::Unchecked);
 }
 
 void TForm1::Frame2NsBitBtn1Click(int n) {
-  const QListWidgetItem* item = Form6 ? PhotoList().item(n - 1) : nullptr;
+  const QListWidgetItem* item = MainFace ? PhotoList().item(n - 1) : nullptr;
   if (!item) return;
   StationState.RedEyeFilePath = item->text();
   TForm11::OpenOn(this, StationState.RedEyeFilePath);
@@ -307,13 +305,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::FormClose() {
   closing_ = true;
-  if (Form6) Form6->setEnabled(true);
-  if (Form6) PhotoList().clear();
+  if (MainFace) MainFace->Enable();
+  if (MainFace) PhotoList().clear();
   prefetch_.Clear();
   try {
     if (DataModule5) station::CloseBatch(DataModule5->ADS_Baskilistesi, StationState);
   } catch (...) {
-    platform::ShowCurrentException(Form6);
+    platform::ShowCurrentException(MainWindowWidget());
   }
-  if (Form6) Form6->setEnabled(true);
+  if (MainFace) MainFace->Enable();
 }

@@ -19,11 +19,10 @@
 #include "platform/icons.h"
 #include "station/datamodule.h"
 #include "station/editor/photoprefetch.h"
-#include "station/mainwindow/mainwindow.h"
+#include "station/mainwindowface.h"
 #include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
 #include "station/widgets/look.h"
-#include "station/widgets/radiogroup.h"
 #include "station/widgets/zoomview.h"
 #include "station/windowrefs.h"
 
@@ -53,9 +52,9 @@ QFrame* BorderedPanel(const char* name, const QColor& colour, QWidget* parent) {
 
 // What LoadPhoto reads of the main window for item index of fotolist.
 PhotoRequest PhotoRequestFor(int index) {
-  if (!Form6)
+  if (!MainFace)
     throw std::runtime_error("The photo cell has no main window to read photographs from");
-  const QListWidgetItem* item = Form6->fotolist->item(index);
+  const QListWidgetItem* item = MainFace->PhotoList()->item(index);
   if (!item)
     throw std::out_of_range(
         QStringLiteral("The photo list has no photograph %1").arg(index).toStdString());
@@ -69,7 +68,7 @@ PhotoRequest PhotoRequestFor(int index) {
 }
 
 bool FramedPrinting() {
-  return Form6 && Form6->AdvGroupBox1->isChecked() && !StationState.FramePath.isEmpty();
+  return MainFace && MainFace->FramedPrintingTicked() && !StationState.FramePath.isEmpty();
 }
 
 TFrame2::TFrame2(int index, QWidget* parent) : QWidget(parent), index_(index) {
@@ -274,7 +273,7 @@ void TFrame2::ShowViewInfoOfAllCells() {
 }
 
 void TFrame2::ApplyFitMode() {
-  if (!Form6 || Form6->Baskimodu->ItemIndex() != 1) return;
+  if (!MainFace || MainFace->FitModeIndex() != 1) return;
   model_.View().Fit();
   cxCheckBox1->setChecked(true);
   ShowViewInfoOfAllCells();

@@ -29,8 +29,8 @@
 #include "station/datamodule.h"
 #include "station/editor/editorlayout.h"
 #include "station/editor/multieditor.h"
+#include "station/layoutpreview.h"
 #include "station/mainwindow/channelinfo.h"
-#include "station/mainwindow/layoutpreview.h"
 #include "station/printerlist.h"
 #include "station/printserverlauncher.h"
 #include "station/stationstate.h"
@@ -114,7 +114,10 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent) {
   setPalette(silver);
   setAutoFillBackground(true);
   BuildControls();
-  if (!Form6) Form6 = this;
+  if (!Form6) {
+    Form6 = this;
+    MainFace = this;
+  }
   try {
     FormCreate();
   } catch (...) {
@@ -123,10 +126,23 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent) {
 }
 
 TForm6::~TForm6() {
-  if (Form6 == this) Form6 = nullptr;
+  if (Form6 != this) return;
+  Form6 = nullptr;
+  MainFace = nullptr;
 }
 
 db::Dataset& TForm6::Kanal() const { return DataModule5->ADS_kanal; }
+
+// ---------------------------------------------------------------- the face
+
+QListWidget* TForm6::PhotoList() const { return fotolist; }
+bool TForm6::FramedPrintingTicked() const { return AdvGroupBox1->isChecked(); }
+int TForm6::FitModeIndex() const { return Baskimodu->ItemIndex(); }
+bool TForm6::AutomaticPrinting() const { return otomatikbaski->isChecked(); }
+QString TForm6::PrinterLine() const { return Label2->text(); }
+QString TForm6::PaperLine() const { return Label4->text(); }
+QString TForm6::ChannelText() const { return ComboBox1->currentText(); }
+void TForm6::Enable() { setEnabled(true); }
 
 // ---------------------------------------------------------------- layout
 

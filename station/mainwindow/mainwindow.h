@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "station/mainwindowface.h"
+
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
@@ -25,7 +27,7 @@ class RadioGroup;
 // The main window: lives for the whole run; closing it saves the settings
 // and ends the program. Here the operator picks a print kind and a channel,
 // sees the channel's printer, paper, print size and layout, and starts work.
-class TForm6 : public QWidget {
+class TForm6 : public QWidget, public MainWindowFace {
   Q_OBJECT
 
  public:
@@ -66,11 +68,22 @@ class TForm6 : public QWidget {
   QToolButton* sBitBtn2;  // "BİOMETRİK BASKI"
   QPushButton* Button2;   // "AYARLAR"
 
-  // Channel routines, also used by the channel editor when it closes.
+  // Channel routines; ShowCurrentChannel is also used by the channel editor
+  // when it closes.
   void FillChannelList();
-  void ShowCurrentChannel();
+  void ShowCurrentChannel() override;
   void LoadChannelLayout();
   void ShowChannelInfo();
+
+  // The face that the windows it opens see.
+  QListWidget* PhotoList() const override;
+  bool FramedPrintingTicked() const override;
+  int FitModeIndex() const override;
+  bool AutomaticPrinting() const override;
+  QString PrinterLine() const override;
+  QString PaperLine() const override;
+  QString ChannelText() const override;
+  void Enable() override;
 
  public slots:
   // Creation handler, run by the constructor: makes the program folder the

@@ -7,7 +7,7 @@
 
 #include "imaging/imagefile.h"
 #include "station/channeleditor/colourpreview.h"
-#include "station/mainwindow/layoutpreview.h"
+#include "station/layoutpreview.h"
 
 namespace station {
 namespace {

@@ -1,4 +1,4 @@
-#include "station/mainwindow/layoutpreview.h"
+#include "station/layoutpreview.h"
 
 #include <gtest/gtest.h>
 
