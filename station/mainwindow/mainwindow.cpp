@@ -378,6 +378,7 @@ void TForm6::FillChannelList() {
     ComboBox1->clearEditText();
     for (QLabel* label : {Label2, Label4, Label1, Label3}) label->clear();
     sBitBtn1->setEnabled(false);
+    ShowBiometricButton(false);  // no channel, so none that is biometric
     platform::dialogs().showMessage(
         this,
         QStringLiteral("Hiç Yazıcı Kanalınız YOK!!! AYARLAR sekmesinden Kanal Ayarlayınız...."));
@@ -438,9 +439,7 @@ void TForm6::ShowCurrentChannel() {
   const QColor tone = platform::StringToColor(k.FieldByName("kanalrenk").AsString());
   SetTone(sBitBtn1, tone);
   SetTone(sBitBtn2, tone);
-  const bool biometric = k.FieldByName("biometrik").AsBoolean();
-  sBitBtn2->setEnabled(biometric);
-  if (!biometric) SetTone(sBitBtn2, Qt::transparent);
+  ShowBiometricButton(k.FieldByName("biometrik").AsBoolean());
   if (k.FieldByName("paket").AsInteger() == ckNormal) {
     AdvGroupBox1->setEnabled(true);
     AdvGroupBox1->setChecked(false);
@@ -456,6 +455,13 @@ void TForm6::ShowCurrentChannel() {
     }
   }
   ShowChannelInfo();
+}
+
+// "BİOMETRİK BASKI" is enabled exactly for a biometric channel; disabled, it
+// loses its tone.
+void TForm6::ShowBiometricButton(bool biometric) {
+  sBitBtn2->setEnabled(biometric);
+  if (!biometric) SetTone(sBitBtn2, Qt::transparent);
 }
 
 void TForm6::LoadChannelLayout() {

@@ -128,6 +128,7 @@ class TForm6 : public QWidget, public MainWindowFace {
   void BuildWorkControls();
   void KindClicked(int kind);
   void PressKindButton(int kind);
+  void ShowBiometricButton(bool biometric);
   void OpenKind(int kind);
   // Image3 shows the picture file path, scaled into it with its proportions
   // and centred. Raises imaging::ImageError naming a file that is no picture.

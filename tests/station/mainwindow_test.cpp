@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <cstdlib>
 
+#include "platform/printserverendpoint.h"
 #include "platform/profile.h"
 #include "station/ayarlar.h"
 #include "station/datamodule.h"
@@ -90,8 +91,29 @@ TEST_F(MainWindow, EmptyTableReportsThatThereIsNoChannel) {
             "Hiç Yazıcı Kanalınız YOK!!! AYARLAR sekmesinden Kanal Ayarlayınız....");
   EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
   EXPECT_FALSE(main->sBitBtn1->isEnabled());
+  EXPECT_FALSE(main->sBitBtn2->isEnabled());  // no channel, so no biometric one
   EXPECT_EQ(main->ComboBox1->count(), 0);
   EXPECT_EQ(main->Label2->text(), "");
+}
+
+// Before photographs are sent the print server must run: the biometric
+// dialog cancelled starts it all the same, the batch dialog cancelled does not.
+TEST_F(MainWindow, CancelledBiometricDialogStartsTheServerCancelledBatchDialogDoesNot) {
+  if (!UseServerInFolder()) GTEST_SKIP() << "needs RAVELT_PROGRAM_FOLDER (scripts/test)";
+  Row vesika = Channel("Vesika", 1);
+  vesika["biometrik"] = true;
+  Start({vesika}, "Vesika");
+  ShowMain();
+  ASSERT_FALSE(platform::PrintServerAnswers(200));
+
+  Click(main, "sBitBtn1");  // no answer: cancelled
+  EXPECT_FALSE(Form1.Exists());
+  EXPECT_TRUE(ServerProcesses().isEmpty());
+
+  Click(main, "sBitBtn2");  // cancelled too
+  EXPECT_FALSE(MainForm.Exists());
+  EXPECT_TRUE(Eventually([] { return platform::PrintServerAnswers(200); }, 20000));
+  EXPECT_EQ(ServerProcesses().size(), 1);
 }
 
 TEST_F(MainWindow, KindButtonsListTheirChannels) {

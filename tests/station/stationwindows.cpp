@@ -1,7 +1,13 @@
 #include "stationwindows.h"
 
+#include <signal.h>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
 
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -9,6 +15,7 @@
 #include "imaging/image.h"
 #include "imaging/imagefile.h"
 #include "platform/printer/printer.h"
+#include "platform/programfolder.h"
 #include "station/ayarlar.h"
 #include "station/channeleditor/channeleditor.h"
 #include "station/datamodule.h"
@@ -53,6 +60,14 @@ void MakePictures() {
     }
   }
   imaging::Save(sample, "test.jpg");
+}
+
+// An environment variable as it was: unset when it had no value.
+void Restore(const char* name, const QByteArray& value) {
+  if (value.isEmpty())
+    qunsetenv(name);
+  else
+    qputenv(name, value);
 }
 
 }  // namespace
@@ -102,6 +117,17 @@ void Click(QWidget* window, const char* name) {
   button->click();
 }
 
+bool Eventually(const std::function<bool()>& done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QApplication::processEvents();
+    QThread::msleep(100);
+  }
+  return true;
+}
+
 void StationWindows::SetUp() {
   ASSERT_TRUE(folder.isValid());
   previousDir = QDir::currentPath();
@@ -114,7 +140,43 @@ void StationWindows::TearDown() {
   delete DataModule5;
   delete main;
   SetStationSettingsFile(QString());
+  if (serverInFolder_) {
+    StopServers();
+    platform::SetProgramFolder(QString());
+    Restore("TMPDIR", previousTmp_);
+    Restore("XDG_RUNTIME_DIR", previousRuntime_);
+  }
   QDir::setCurrent(previousDir);
+}
+
+bool StationWindows::UseServerInFolder() {
+  const QString built = qEnvironmentVariable("RAVELT_PROGRAM_FOLDER");
+  if (built.isEmpty() || !QDir(folder.path()).mkpath("tmp")) return false;
+  if (!QFile::copy(QDir(built).filePath("raveltK35"), File("raveltK35"))) return false;
+  serverInFolder_ = true;
+  platform::SetProgramFolder(folder.path());
+  previousTmp_ = qgetenv("TMPDIR");
+  previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", File("tmp").toLocal8Bit());
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("QT_QPA_PLATFORM", "offscreen");  // the server the station starts runs off screen
+  return true;
+}
+
+QList<int> StationWindows::ServerProcesses() const {
+  QList<int> found;
+  const QString program = QFileInfo(File("raveltK35")).canonicalFilePath();
+  if (program.isEmpty()) return found;
+  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+    bool number = false;
+    const int id = pid.toInt(&number);
+    if (number && QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == program) found << id;
+  }
+  return found;
+}
+
+void StationWindows::StopServers() {
+  for (int id : ServerProcesses()) ::kill(id, SIGKILL);
 }
 
 void StationWindows::Start(const std::vector<Row>& rows, const QString& rememberedChannel) {

@@ -9,8 +9,10 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QList>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <functional>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -35,6 +37,9 @@ QString PrinterPosition(const QString& name);
 // Clicks a control found by its object name below the window.
 void Click(QWidget* window, const char* name);
 
+// Lets window messages through until done() is true; false when ms passed first.
+bool Eventually(const std::function<bool()>& done, int ms);
+
 class StationWindows : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -46,6 +51,15 @@ class StationWindows : public ::testing::Test {
   void ShowMain();
   // Opens the channel editor through "AYARLAR".
   TForm8* OpenEditor();
+
+  // Before Start: the test's folder becomes the station's program folder,
+  // with a copy of the built raveltK35 in it, and the server's endpoint lies
+  // in the folder's own temporary folder, so that the station starts and
+  // finds this server and no other of the machine. False without the built
+  // programs. TearDown stops every server run from the copy.
+  bool UseServerInFolder();
+  // The processes that run the folder's copy of raveltK35.
+  QList<int> ServerProcesses() const;
 
   template <class T>
   T* Find(QWidget* window, const char* name) {
@@ -59,6 +73,13 @@ class StationWindows : public ::testing::Test {
   QString previousDir;
   platform::ScriptedDialogs dialogs;
   TForm6* main = nullptr;
+
+ private:
+  void StopServers();
+
+  bool serverInFolder_ = false;
+  QByteArray previousTmp_;
+  QByteArray previousRuntime_;
 };
 
 }  // namespace stationtest

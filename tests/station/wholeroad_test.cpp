@@ -4,14 +4,12 @@
 // correction; an identity portrait on a biometric channel; the print queue
 // server started by the station itself prints each batch as a document of
 // its own, and the printed pages are read back.
-#include <signal.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -19,13 +17,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QToolButton>
 
 #include "imaging/imagefile.h"
 #include "platform/printer/printsetupdialog.h"
 #include "platform/printserverendpoint.h"
-#include "platform/programfolder.h"
 #include "station/biometric/biometricpanel.h"
 #include "station/biometric/faceboxview.h"
 #include "station/channeleditor/channeleditor.h"
@@ -95,39 +91,16 @@ class WholeRoad : public StationWindows {
     tag = QString("%1x%2")
               .arg(QCoreApplication::applicationPid())
               .arg(QRandomGenerator::global()->bounded(100000));
-    // The station's program folder is the test's, with the built server in
-    // it; the server's endpoint lies in the folder's own temporary folder,
-    // so no other server of the machine answers the station.
-    platform::SetProgramFolder(folder.path());
-    QDir(folder.path()).mkpath("tmp");
-    previousTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", File("tmp").toLocal8Bit());
-    const QString built = QDir(qEnvironmentVariable("RAVELT_PROGRAM_FOLDER")).filePath("raveltK35");
-    ASSERT_TRUE(QFile::copy(built, File("raveltK35")));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The station's program folder is the test's, with the built server in it.
+    ASSERT_TRUE(UseServerInFolder());
   }
 
   void TearDown() override {
-    StopServer();
     if (Form11) delete Form11.get();
     if (Form1) delete Form1.get();
     for (QWidget* w : QApplication::topLevelWidgets())
       if (qobject_cast<TMainForm*>(w)) delete w;
-    platform::SetProgramFolder(QString());
-    qputenv("TMPDIR", previousTmp);
-    StationWindows::TearDown();
-  }
-
-  // The server the station started: the process running the folder's copy.
-  void StopServer() {
-    const QString program = QFileInfo(File("raveltK35")).canonicalFilePath();
-    if (program.isEmpty()) return;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-      bool number = false;
-      const int id = pid.toInt(&number);
-      if (number && QFileInfo("/proc/" + pid + "/exe").symLinkTarget() == program)
-        ::kill(id, SIGKILL);
-    }
+    StationWindows::TearDown();  // stops the server the station started
   }
 
   // "YENİ KAYIT" in the channel editor, the PDF queue chosen with a roll
@@ -163,19 +136,7 @@ class WholeRoad : public StationWindows {
     testsupport::Drag(w->ImageEnView1, client(-r, -r), client(r, r));
   }
 
-  static bool Eventually(const std::function<bool()>& done, int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QApplication::processEvents();
-      QThread::msleep(100);
-    }
-    return true;
-  }
-
   QString tag;
-  QByteArray previousTmp;
 };
 
 TEST_F(WholeRoad, ChannelsBatchRedEyeFrameAndIdentityPhotoPrintedByTheServerTheStationStarts) {
