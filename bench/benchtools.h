@@ -91,16 +91,28 @@ inline void Run(const std::vector<std::string>& args) {
   }
 }
 
-// This process's peak resident memory in kB (VmHWM).
-inline long PeakKb() {
+// A size in kB from this process's status (VmHWM, VmRSS).
+inline long StatusKb(const std::string& key) {
   FILE* f = std::fopen("/proc/self/status", "r");
   if (!f) return 0;
   char line[256];
   long kb = 0;
+  const std::string format = key + ": %ld kB";
   while (std::fgets(line, sizeof line, f))
-    if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    if (std::sscanf(line, format.c_str(), &kb) == 1) break;
   std::fclose(f);
   return kb;
+}
+
+// This process's peak resident memory in kB (VmHWM).
+inline long PeakKb() { return StatusKb("VmHWM"); }
+
+// Makes the peak resident memory start afresh from the present size.
+inline void ResetPeak() {
+  FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return;
+  std::fputs("5", f);
+  std::fclose(f);
 }
 
 // Runs this benchmark in a fresh process for one piece of work and reads the

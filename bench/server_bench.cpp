@@ -1,271 +1,323 @@
-// The server's work on one package job of a 6000 x 4000 JPEG (152 x 102 mm,
-// 2 x 2 grid), from queue row to the page handed to the printer, beside
-// ImageMagick doing the same preparation and composition; its peak memory;
-// and the cost of an idle tick on an empty queue.
-#include <benchmark/benchmark.h>
+// The server's work on package jobs of a 24 MP photographic JPEG (a
+// 152 x 102 mm channel with a 2 x 2 grid of 70 x 48 mm cells), from queue row
+// to the page in the spool file and the document's PDF handed to the
+// scheduler, on the program's real printer object; beside ImageMagick doing
+// the same preparation at the same decode scale and composing the same cells
+// into a compressed page, in the same run. Neither side counts a process
+// start-up: ImageMagick's is measured and taken off. Also: ten queued jobs
+// against ten times one, the peak memory of a job against the photograph
+// decoded at the print's decode scale, and the cost of an idle tick.
+//
+// RAVELT_BENCH_PHOTO names another JPEG to run on. The scheduler of the build
+// folder (scripts/cups start, which scripts/bench does) takes the documents.
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <algorithm>
+#include <QTimer>
 #include <cstdio>
 #include <ctime>
 
+#include "bench/benchtools.h"
 #include "db/dataset.h"
 #include "db/printqueue.h"
 #include "db/schema.h"
 #include "imaging/imagefile.h"
+#include "platform/printer/printer.h"
+#include "printjob/framing.h"
+#include "printjob/row.h"
+#include "printjob/units.h"
+#include "server/channelprinter.h"
+#include "server/pagelayout.h"
+#include "server/preparephoto.h"
 #include "server/printserver.h"
 #include "tests/server/samplejobs.h"
 
 namespace {
 
-class CountingPrinter : public server::PrintDocument {
- public:
-  int pages = 0;
-  bool open = false;
-  bool Printing() const override { return open; }
-  void SetPrinterIndex(int) override {}
-  void LoadSetup(const QString&) override {}
-  void BeginDoc(const QString&) override { open = true; }
-  void NewPage() override {}
-  void PrintPage(const imaging::Image&, const platform::SpoolShares&) override { ++pages; }
-  void CompleteShares(const QList<qint32>&, const QByteArray&) override {}
-  void EndDoc() override { open = false; }
-  QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>&) override {
-    return {};
-  }
-};
+using namespace benchtools;
 
 class QuietWindow : public server::ServerWindow {
  public:
+  QStringList errors;
   void SetStatus(const QString&) override {}
   void SetQueueCount(int) override {}
   void SetTimerEnabled(bool) override {}
-  void ProcessEvents() override {}
+  void ProcessEvents() override { QCoreApplication::processEvents(); }
   void SetBusyCursor(bool) override {}
   void ReportError(const QString& m) override {
+    errors << m;
     std::fprintf(stderr, "server error: %s\n", m.toUtf8().constData());
   }
 };
 
-struct Folder {
-  QTemporaryDir dir;
-  QString Path(const QString& r) const { return QDir(dir.path()).filePath(r); }
-  Folder() {
-    QDir(dir.path()).mkpath("img");
-    QDir(dir.path()).mkpath("KNL");
-    db::CreateDatabase(Path("data.mdb"));
-  }
-};
-
-QString photoPath() { return qEnvironmentVariable("RAVELT_BENCH_PHOTO"); }
-
-void MakeBigPhoto(const QString& path) {
-  imaging::Image image(6000, 4000);
-  QPainter p(&image.Q());
-  QLinearGradient g(0, 0, 6000, 4000);
-  g.setColorAt(0, QColor(200, 40, 30));
-  g.setColorAt(0.5, QColor(40, 180, 60));
-  g.setColorAt(1, QColor(30, 60, 210));
-  p.fillRect(QRect(0, 0, 6000, 4000), g);
-  p.end();
-  imaging::Save(image, path, 92);
-}
-
-printjob::TPrintJob PackageJob(const QString& photo) {
-  printjob::TPrintJob j = server::test::PackageJob("BENCH", photo, "basla-bitir");
+// The package channel: a 152 x 102 mm page with two columns of 48 mm and two
+// rows of 70 mm cells, 2 mm apart, 1 mm from the edges; automatic levels.
+printjob::TPrintJob PackageJob(const QString& photo, const QString& marker) {
+  printjob::TPrintJob j = server::test::PackageJob("BENCH", photo, marker);
+  j.layout.baskieni = 70;
+  j.layout.baskiboyu = 48;
+  j.layout.pwidth = 700;
+  j.layout.pheight = 480;
   j.layout.stepX = j.layout.stepY = 2;
+  j.layout.boslukX = j.layout.boslukY = 2;
+  j.layout.solbosluk = j.layout.ustbosluk = 1;
   j.durum = true;
   return j;
 }
 
-void Append(const QString& database, const printjob::TPrintJob& job) {
-  db::Connection c;
-  c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + database;
-  c.Open();
-  db::Dataset q(&c);
-  q.DeclareFields(db::StationQueueFields());
-  q.SetCommandText(db::kQueueCommandText);
-  q.Open();
-  q.Append();
-  printjob::WritePrintJob(q, job);
-  q.Post();
-}
-
+// A program folder with its database, spooling into its own folder on the
+// program's printer object.
 struct Server {
-  Folder folder;
+  QTemporaryDir dir;
+  platform::TPrinter printer;
+  std::unique_ptr<server::ChannelPrinter> channel;
   db::Connection connection;
-  CountingPrinter printer;
   QuietWindow window;
   std::unique_ptr<server::PrintServer> server;
+
+  QString Path(const QString& r) const { return QDir(dir.path()).filePath(r); }
   Server() {
+    for (const char* sub : {"img", "KNL", "TEMP", "spool"}) QDir(dir.path()).mkpath(sub);
+    db::CreateDatabase(Path("data.mdb"));
+    printer.SetSpoolFolder(Path("spool"));
+    platform::SetPrinterObject(&printer);
+    channel = std::make_unique<server::ChannelPrinter>(nullptr);
     connection.ConnectionString =
-        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.Path("data.mdb");
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Path("data.mdb");
     connection.Open();
-    server = std::make_unique<server::PrintServer>(connection, printer, window, folder.dir.path());
+    server = std::make_unique<server::PrintServer>(connection, *channel, window, dir.path());
+  }
+  ~Server() {
+    server.reset();
+    platform::SetPrinterObject(nullptr);
+  }
+  void Append(const printjob::TPrintJob& job) {
+    db::Connection c;
+    c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Path("data.mdb");
+    c.Open();
+    db::Dataset q(&c);
+    q.DeclareFields(db::StationQueueFields());
+    q.SetCommandText(db::kQueueCommandText);
+    q.Open();
+    q.Append();
+    printjob::WritePrintJob(q, job);
+    q.Post();
+  }
+  // Queues jobs of one batch (the first begins the document, the last ends
+  // it) and prints them in one tick; every row must have left the queue.
+  void PrintBatch(const QString& photo, int jobs) {
+    for (int i = 0; i < jobs; ++i)
+      Append(PackageJob(photo, jobs == 1       ? "basla-bitir"
+                               : i == 0        ? "basla"
+                               : i == jobs - 1 ? "bitis"
+                                               : "devam"));
+    server->Timer1Timer();
+    server->ADS_Baskilistesi.Requery();
+    if (!window.errors.isEmpty() || server->ADS_Baskilistesi.RecordCount() != 0) {
+      std::fprintf(stderr, "the batch did not print\n");
+      std::exit(1);
+    }
   }
 };
 
-void BM_ServerPackageJob(benchmark::State& state) {
-  Server s;
-  for (auto _ : state) {
-    state.PauseTiming();
-    Append(s.folder.Path("data.mdb"), PackageJob(photoPath()));
-    state.ResumeTiming();
-    s.server->Timer1Timer();
-  }
-  if (s.printer.pages != int(state.iterations())) state.SkipWithError("pages missing");
-}
-BENCHMARK(BM_ServerPackageJob)->Unit(benchmark::kMillisecond)->Iterations(5);
+// What the server works out for the job: the fitted size, the part shown,
+// the decoded size (DCT scale) and the cells' corners and turn.
+struct JobGeometry {
+  QSize decodeAtLeast, fitted, page, cell;
+  QRect shown;
+  bool turnPhoto = false, turnCell = false;
+  std::vector<QPoint> cells;
+  QSize decoded;
+};
 
-// ImageMagick: decode, turn, Hermite resize, crop, levels, gamma, contrast,
-// modulate and four composites on a 1204 x 1794 page.
-QStringList MagickArguments(const QString& photo, const QString& out) {
-  QStringList a = {"-size",
-                   "1204x1794",
-                   "xc:white",
-                   "(",
-                   photo,
-                   "-rotate",
-                   "0",
-                   "-filter",
-                   "Hermite",
-                   "-resize",
-                   "1794x",
-                   "-crop",
-                   "1794x1196+0+0",
-                   "+repage",
-                   "-auto-level",
-                   "-gamma",
-                   "1.0",
-                   "-brightness-contrast",
-                   "0x0",
-                   "-modulate",
-                   "101,100,100",
-                   "-rotate",
-                   "90",
-                   "-write",
-                   "mpr:p",
-                   "+delete",
-                   ")"};
-  for (const char* at : {"+0+0", "+1204+0", "+0+1794", "+1204+1794"})
-    a << "mpr:p"
-      << "-geometry" << at << "-composite";
-  a << out;
+JobGeometry Geometry(const QString& photo) {
+  // The job as the server reads it from its queue row.
+  Server s;
+  s.Append(PackageJob(photo, "basla-bitir"));
+  db::Dataset q(&s.connection);
+  q.DeclareFields(db::ServerQueueFields());
+  q.SetCommandText("select * from baskilistesi");
+  q.Open();
+  server::TServerJob job;
+  server::ReadServerJob(printjob::DatasetRow(q), job);
+  const QSize panel(job.panelw, job.panelh);
+  const imaging::ImageParams p = imaging::ReadParams(photo);
+  const QSize original(p.width, p.height);
+  server::PrintSizeToPixels(job);
+  const QSize print(job.layout.pwidth, job.layout.pheight);
+  const printjob::FitPlan plan = printjob::PlanFit(panel, print, job.zoom, original);
+  JobGeometry g;
+  g.fitted = printjob::FittedSize(original, plan);
+  g.turnPhoto = plan.turn;
+  g.decodeAtLeast = plan.turn ? g.fitted.transposed() : g.fitted;
+  g.shown = printjob::ReplayFraming(panel, g.fitted, plan.fitHeight, 1, QPoint(0, 0)).CropRect();
+  g.turnCell = server::CellNeedsTurn(g.shown.size(), job);
+  g.cells = server::GridCells(job);
+  const server::PageGeometry page = server::PageFor(job);
+  g.page = QSize(page.width, page.height);
+  g.decoded = imaging::LoadAtLeast(photo, g.decodeAtLeast).Size();
+  return g;
+}
+
+std::string Size(QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
+
+// ImageMagick: the same decode scale, turn, Hermite resample to the fitted
+// size, cut, levels, the lightness change, the cell's turn and four cells
+// on a white page written as a compressed (zlib level 6, unfiltered) PNG.
+std::vector<std::string> MagickPipeline(const QString& photo, const JobGeometry& g,
+                                        const std::string& out) {
+  const QRect& s = g.shown;
+  std::vector<std::string> a = {
+      "convert-im6.q16",
+      "-size",
+      Size(g.page),
+      "xc:white",
+      "(",
+      "-define",
+      "jpeg:size=" + Size(g.decodeAtLeast),
+      photo.toStdString(),
+      "-rotate",
+      g.turnPhoto ? "90" : "0",
+      "-filter",
+      "Hermite",
+      "-resize",
+      Size(g.fitted) + "!",
+      "-crop",
+      Size(s.size()) + "+" + std::to_string(s.x()) + "+" + std::to_string(s.y()),
+      "+repage",
+      "-auto-level",
+      "-modulate",
+      "101,100,100",
+      "-rotate",
+      g.turnCell ? "90" : "0",
+      "-write",
+      "mpr:cell",
+      "+delete",
+      ")"};
+  for (const QPoint& at : g.cells)
+    for (const std::string& arg :
+         {std::string("mpr:cell"), std::string("-geometry"),
+          "+" + std::to_string(at.x()) + "+" + std::to_string(at.y()), std::string("-composite")})
+      a.push_back(arg);
+  for (const char* arg : {"-density", "300", "-quality", "60"}) a.push_back(arg);
+  a.push_back("png24:" + out);
   return a;
 }
 
-void BM_ImageMagickSameWork(benchmark::State& state) {
-  QTemporaryDir dir;
-  const QStringList args = MagickArguments(photoPath(), QDir(dir.path()).filePath("page.bmp"));
-  for (auto _ : state) {
-    QProcess p;
-    p.start("convert", args);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) state.SkipWithError("convert failed");
+QString BenchPhoto() {
+  const QString given = qEnvironmentVariable("RAVELT_BENCH_PHOTO");
+  if (!given.isEmpty()) return given;
+  const QString dir = QCoreApplication::applicationDirPath() + "/pictures";
+  const QString path = dir + "/photograph-6000x4000.jpg";
+  if (!QFile::exists(path)) {
+    std::printf("(making %s)\n", qPrintable(path));
+    std::fflush(stdout);
+    QDir().mkpath(dir);
+    SaveJpeg(MakePhoto(6000, 4000), path + ".part.jpg");
+    QFile::rename(path + ".part.jpg", path);
   }
-}
-BENCHMARK(BM_ImageMagickSameWork)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec / 1e9;
+  return path;
 }
 
-void BM_IdleTick(benchmark::State& state) {
+// In a fresh process: one job, then a second one with the peak read afresh;
+// prints what each job added to the resident size before it.
+int MeasureJobMemory(const QString& photo) {
   Server s;
-  const double before = CpuSeconds();
-  for (auto _ : state) s.server->Timer1Timer();
-  const double perTick = (CpuSeconds() - before) / double(state.iterations());
-  // One tick every 3000 ms.
-  state.counters["core_percent"] = perTick / 3.0 * 100.0;
-}
-BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
-
-// Times one run of f in milliseconds, the best of n.
-template <typename F>
-double BestMs(int n, F f) {
-  double best = 1e300;
-  for (int i = 0; i < n; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    best = std::min(best, double(t.nsecsElapsed()) / 1e6);
-  }
-  return best;
-}
-
-// The peak resident size of this process in kB (VmHWM: unlike getrusage's
-// maximum, it starts afresh at exec).
-long PeakKb() {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  long before = StatusKb("VmRSS");
+  s.PrintBatch(photo, 1);
+  const long first = PeakKb() - before;
+  ResetPeak();
+  before = StatusKb("VmRSS");
+  s.PrintBatch(photo, 1);
+  std::printf("%ld %ld\n", first, PeakKb() - before);
   return 0;
 }
 
-// One job in a fresh process, so its peak memory is the job's own.
-int MeasureOneJob() {
-  Server s;
-  Append(s.folder.Path("data.mdb"), PackageJob(photoPath()));
-  const long before = PeakKb();
-  s.server->Timer1Timer();
-  std::printf("%ld %ld\n", before, PeakKb());
-  return s.printer.pages == 1 ? 0 : 1;
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-void Compare(const char* self) {
+// Idle ticks as the window's timer makes them, with the event loop running.
+double IdleTickCorePercent() {
   Server s;
-  const double server = BestMs(3, [&] {
-    Append(s.folder.Path("data.mdb"), PackageJob(photoPath()));
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
     s.server->Timer1Timer();
+    if (++ticks == 400) QCoreApplication::quit();
   });
-  QTemporaryDir dir;
-  const QStringList args = MagickArguments(photoPath(), QDir(dir.path()).filePath("page.bmp"));
-  const double magick = BestMs(2, [&] {
-    QProcess p;
-    p.start("convert", args);
-    p.waitForFinished(120000);
-  });
-  QProcess child;
-  child.start(self, {"--measure-one-job", photoPath()});
-  child.waitForFinished(120000);
-  long rssBefore = 0, rssAfter = 0;
-  std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld", &rssBefore, &rssAfter);
-  const double decodedMb = 6000.0 * 4000 * 3 / 1e6;
-  std::printf(
-      "package job 6000x4000: server %.0f ms, ImageMagick %.0f ms, ratio %.1f x (target 3 x)\n",
-      server, magick, magick / server);
-  std::printf(
-      "peak memory: %.0f MB in all (%.0f MB before the job); decoded photograph %.0f MB, "
-      "limit %.0f MB\n",
-      rssAfter / 1024.0, rssBefore / 1024.0, decodedMb, 3 * decodedMb);
+  const double before = CpuMs();
+  timer.start();
+  QCoreApplication::exec();
+  // The program ticks every 3000 ms.
+  return (CpuMs() - before) / ticks / 3000.0 * 100.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The build folder's own scheduler, as the tests use it.
+  const QString cups = QStringLiteral(RAVELT_BINARY_DIR "/cups");
+  QFile server(cups + "/server");
+  if (qEnvironmentVariableIsEmpty("CUPS_SERVER") && server.open(QIODevice::ReadOnly))
+    qputenv("CUPS_SERVER", server.readAll().trimmed());
+  if (qEnvironmentVariableIsEmpty("CUPS_SERVERROOT"))
+    qputenv("CUPS_SERVERROOT", (cups + "/etc").toLocal8Bit());
   QApplication app(argc, argv);
-  if (argc > 2 && QString(argv[1]) == "--measure-one-job") {
-    qputenv("RAVELT_BENCH_PHOTO", argv[2]);
-    return MeasureOneJob();
-  }
-  QTemporaryDir photoDir;
-  if (photoPath().isEmpty()) {
-    const QString photo = QDir(photoDir.path()).filePath("big.jpg");
-    MakeBigPhoto(photo);
-    qputenv("RAVELT_BENCH_PHOTO", photo.toUtf8());
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  Compare(argv[0]);
+  // The pages that cups-pdf made of earlier runs.
+  const QDir pdfs(cups + "/pdf");
+  for (const QString& f : pdfs.entryList({"*BENCH*.pdf"}, QDir::Files))
+    QFile::remove(pdfs.filePath(f));
+  if (argc > 2 && QString(argv[1]) == "--job-memory") return MeasureJobMemory(argv[2]);
+
+  const QString photo = BenchPhoto();
+  const JobGeometry g = Geometry(photo);
+  std::printf(
+      "photograph %s (%.1f MB); decoded at %s for a fitted %s, shown %s, four cells on a %s "
+      "page\n",
+      qPrintable(photo), QFileInfo(photo).size() / 1e6, Size(g.decoded).c_str(),
+      Size(g.fitted).c_str(), Size(g.shown.size()).c_str(), Size(g.page).c_str());
+  QTemporaryDir out;
+  const auto magick = MagickPipeline(photo, g, out.filePath("page.png").toStdString());
+  const std::vector<std::string> startUp = {"convert-im6.q16", "-size", "1x1", "xc:white",
+                                            "png24:" + out.filePath("one.png").toStdString()};
+
+  Server s;
+  s.PrintBatch(photo, 1);  // the first job loads what every later one finds ready
+  const auto one =
+      TimeInTurn({[&] { s.PrintBatch(photo, 1); }, [&] { Run(magick); }, [&] { Run(startUp); }});
+  const double ours = one[0], theirs = one[1] - one[2];
+  std::printf("ImageMagick pipeline %.1f ms, of it its start-up %.1f ms\n", one[1], one[2]);
+  Report("package job, queue row to page handed on", ours, "ImageMagick, same work", theirs,
+         "<= 0.25x", ours * 4 <= theirs);
+
+  const auto batch =
+      TimeInTurn({[&] { s.PrintBatch(photo, 10); }, [&] { s.PrintBatch(photo, 1); }}, 5);
+  Report("ten queued jobs in one batch", batch[0], "ten times one job", 10 * batch[1], "<= 0.6x",
+         batch[0] <= 6 * batch[1]);
+
+  QProcess child;
+  child.start(QCoreApplication::applicationFilePath(), {"--job-memory", photo});
+  child.waitForFinished(300000);
+  long firstKb = 0, laterKb = 0;
+  std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld", &firstKb, &laterKb);
+  const double decodedMb = double(g.decoded.width()) * g.decoded.height() * 3 / 1e6;
+  for (const auto& [what, kb] :
+       {std::pair{"peak memory of a first job", firstKb}, {"peak memory of a later job", laterKb}})
+    std::printf("%-44s %8.1f MB   decoded photograph %.1f MB   ratio %.2f   target <= 2x: %s\n",
+                what, kb * 1.024 / 1000, decodedMb, kb * 1.024 / 1000 / decodedMb,
+                kb * 1.024 / 1000 <= 2 * decodedMb ? "met" : "NOT MET");
+
+  std::printf("%-44s %8.4f %% of a core (a tick every 3 s, event loop running)\n",
+              "idle tick on an empty queue", IdleTickCorePercent());
   return 0;
 }
