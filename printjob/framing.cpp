@@ -29,8 +29,12 @@ FitPlan PlanFit(QSize panel, QSize print, double zoom, QSize photo) {
 
 long double FitTarget(QSize print, double zoom, bool fitHeight) {
   const int pwidth = print.width(), pheight = print.height();
-  if (zoom < 1) return static_cast<long double>(fitHeight ? pheight : pwidth) / zoom;
-  return fitHeight ? std::min(pwidth, pheight) : std::max(pwidth, pheight);
+  // The filled height carries the print's short side and the filled width its
+  // long side, whichever of pwidth and pheight the channel stores longer; a
+  // zoom in divides that same side, so the shown part keeps the print's size.
+  const int side = fitHeight ? std::min(pwidth, pheight) : std::max(pwidth, pheight);
+  if (zoom < 1) return static_cast<long double>(side) / zoom;
+  return side;
 }
 
 QSize FittedSize(QSize original, const FitPlan& plan) {

@@ -36,9 +36,9 @@ struct FitPlan {
 
 // The turn and fit of a photograph of this size, for a panel with an area,
 // the print size in pixels (pwidth x pheight) and the zoom relative to the
-// fill. With the zoom below 1 the fitted side is the print side divided by
-// the zoom; otherwise it is the print's short side when the height is filled
-// and its long side when the width is.
+// fill. The fitted side is the print's short side when the height is filled
+// and its long side when the width is, divided by the zoom when it is below
+// 1, whichever of pwidth and pheight is the longer.
 FitPlan PlanFit(QSize panel, QSize print, double zoom, QSize photo);
 
 // The plan's target before rounding, in extended precision: what a check

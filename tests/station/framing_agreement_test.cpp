@@ -1,7 +1,8 @@
 // What the cell shows is what the server prints: a cell's recorded values for
 // several framings, replayed by the server's preparation of the full-size
 // photograph, keep the part of the picture that the cell showed, to within
-// one preview pixel.
+// one preview pixel, at the print's own size whichever of the channel's two
+// print sides is the longer.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
 #include "platform/convert.h"
+#include "printjob/units.h"
 #include "server/preparephoto.h"
 #include "station/editor/photocellmodel.h"
 #include "tests/server/samplejobs.h"
@@ -79,8 +81,9 @@ class FramingAgreement : public ::testing::Test {
 
   // Frames the photograph in a cell, replays the recorded values in the
   // server and compares what each kept.
-  void Check(const QString& path, const Framing& framing) {
-    SCOPED_TRACE(std::string(framing.name) + " " + path.toStdString());
+  void Check(const QString& path, const Framing& framing, QSize printTenths) {
+    SCOPED_TRACE(std::string(framing.name) + " " + path.toStdString() + " pwidth " +
+                 std::to_string(printTenths.width()));
     TStationState state;
     state.PrintAreaWidth = area.width();
     state.PrintAreaHeight = area.height();
@@ -101,8 +104,8 @@ class FramingAgreement : public ::testing::Test {
     job.panelh = r.panelh;
     job.scrollX = r.scrollX;
     job.scrollY = r.scrollY;
-    job.layout.pwidth = 1520;
-    job.layout.pheight = 1020;
+    job.layout.pwidth = printTenths.width();
+    job.layout.pheight = printTenths.height();
     server::WorkingView view;
     server::PreparePhoto(job, NeutralColours(), view, QDir(dir.path()).filePath("pk.bmp"));
 
@@ -110,6 +113,15 @@ class FramingAgreement : public ::testing::Test {
     // the same size.
     const imaging::Image shown = imaging::Crop(cell.Picture().Picture(), cell.View().CropRect());
     imaging::Image printed = view.image;
+    // Every framing brings the shown part to the print's pixels (the prepared
+    // photograph is landscape, as the cell shows it); only the print area's
+    // rounding against the print's aspect may take a few pixels.
+    const int longSide =
+        printjob::TenthsToPixels(std::max(printTenths.width(), printTenths.height()));
+    const int shortSide =
+        printjob::TenthsToPixels(std::min(printTenths.width(), printTenths.height()));
+    EXPECT_NEAR(printed.Width(), longSide, 6);
+    EXPECT_NEAR(printed.Height(), shortSide, 6);
     EXPECT_NEAR(double(printed.Width()) / printed.Height(), double(shown.Width()) / shown.Height(),
                 0.02);
     imaging::Resample(printed, shown.Width(), shown.Height(), imaging::Filter::kHermite);
@@ -181,8 +193,10 @@ TEST_F(FramingAgreement, TheServerKeepsWhatTheCellShowed) {
   const QString photos[] = {Photo("landscape.jpg", Blocks(3200, 2400, 1)),
                             Photo("portrait.jpg", Blocks(2400, 3200, 2)),
                             Photo("panorama.jpg", Blocks(4000, 1800, 3))};
-  for (const QString& photo : photos)
-    for (const Framing& framing : kFramings) Check(photo, framing);
+  // A 152 x 102 mm print stored either way round (baskieni 152 or 102).
+  for (const QSize print : {QSize(1520, 1020), QSize(1020, 1520)})
+    for (const QString& photo : photos)
+      for (const Framing& framing : kFramings) Check(photo, framing, print);
 }
 
 }  // namespace
