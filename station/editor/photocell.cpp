@@ -304,9 +304,12 @@ void TFrame2::ApplyCopiedSettings() {
   c.yellow = copied[3];
   c.gamma = copied[4];
   Strip->SetCaptions(c);
-  if (!model_.Unreadable()) SetCopiesText(copied[5]);
+  // The picture takes the new captions before the copies are read, so a
+  // copied copies text that does not convert leaves no caption on screen
+  // that the photograph does not show (and the print would).
   station::ApplyColourAdjustments(model_.Picture(), model_.Captions());
   RefreshView();
+  if (!model_.Unreadable()) SetCopiesText(copied[5]);
 }
 
 void TFrame2::SetOverlayVisible(bool visible) { Image1->setVisible(visible); }

@@ -238,6 +238,16 @@ TEST_F(PhotoCell, CopiedSettingsAndResetAndANewPhotograph) {
   imaging::ApplyStripCorrections(expected, {10, 0, -5, 1.2, -2});
   EXPECT_EQ(Shown(), expected);
 
+  // Copies copied from a cell whose field was emptied: the conversion error
+  // goes to the caller, and the photograph shows the captions it got.
+  StationState.CopiedCellSettings = {"0", "-10", "0", "0", "1", ""};
+  EXPECT_THROW(cell->ApplyCopiedSettings(), platform::ConvertError);
+  EXPECT_EQ(cell->Recorded().captions, (StripCaptions{"-10", "0", "0", "1", "0"}));
+  expected = first;
+  imaging::ApplyStripCorrections(expected, {-10, 0, 0, 1, 0});
+  EXPECT_EQ(Shown(), expected);
+  cell->Edit1->setText("3");
+
   cell->ResetCell();
   EXPECT_EQ(cell->Recorded().captions, StripCaptions());
   EXPECT_EQ(cell->findChild<QLabel*>("Panel5")->text(), "1");
