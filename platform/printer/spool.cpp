@@ -6,10 +6,6 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QUuid>
 
 namespace platform {
@@ -27,7 +23,6 @@ constexpr quint32 kDone = 0x444F4E45;       // "DONE": shares complete, note
 constexpr quint32 kJob = 0x4A4F4243;        // "JOBC": the CUPS job created
 constexpr quint32 kSent = 0x53454E54;       // "SENT": the scheduler took the document
 constexpr quint32 kRecordEnd = 0x454E4452;  // "ENDR"
-constexpr int kPdfResolution = 1200;        // painter units per inch on the PDF page
 
 QImage::Format storedFormat(const QImage& img) {
   return img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888;
@@ -291,51 +286,6 @@ void SpoolWriter::sync() { syncFile(file_); }
 
 void SpoolWriter::Close() {
   if (file_.isOpen()) file_.close();  // closing releases the lock
-}
-
-PdfDocument::PdfDocument(const QString& pdfPath, const SpoolHeader& header)
-    : path_(pdfPath), writer_(partialPdfPath(pdfPath)) {
-  writer_.setTitle(header.title);
-  writer_.setCreator("RAVELTPRINT");
-  writer_.setResolution(kPdfResolution);
-  const QPageSize size(QSizeF(header.pageWidth / 10.0, header.pageLength / 10.0),
-                       QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-  writer_.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-}
-
-PdfDocument::~PdfDocument() {
-  if (painter_.isActive()) painter_.end();
-  QFile::remove(partialPdfPath(path_));  // nothing once finished
-}
-
-void PdfDocument::AddPage(const SpoolPage& page) {
-  if (pages_ == 0) {
-    if (!painter_.begin(&writer_))
-      throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
-    // The page must come out exactly as the operator saw it: no lossy JPEG.
-    painter_.setRenderHint(QPainter::LosslessImageRendering);
-  } else if (!writer_.newPage()) {
-    throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
-  }
-  ++pages_;
-  const QRectF sheet(0, 0, writer_.width(), writer_.height());
-  for (const SpoolDraw& d : page) {
-    const double dpiX = d.dpiX > 0 ? d.dpiX : 96, dpiY = d.dpiY > 0 ? d.dpiY : 96;
-    const QSizeF natural(d.image.width() * kPdfResolution / dpiX,
-                         d.image.height() * kPdfResolution / dpiY);
-    const QRectF target(sheet.center() - QPointF(natural.width() / 2, natural.height() / 2),
-                        natural);
-    painter_.drawImage(target, d.image);
-  }
-}
-
-void PdfDocument::Finish() {
-  const QString part = partialPdfPath(path_);
-  if (painter_.isActive() && !painter_.end())
-    throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
-  QFile::remove(path_);
-  if (!QFile::rename(part, path_))
-    throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
 }
 
 int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath) {

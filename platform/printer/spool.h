@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QList>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSet>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -94,11 +94,14 @@ struct SpoolState {
 bool ReadSpoolState(QIODevice& in, SpoolState& state);
 
 // The PDF of a document, written page by page as the pages are finished,
-// under a temporary name; Finish gives it its own name.
+// under a temporary name; Finish gives it its own name. Each bitmap is stored
+// once, its pixels deflated (lossless) on worker threads.
 class PdfDocument {
  public:
   PdfDocument(const QString& pdfPath, const SpoolHeader& header);
   ~PdfDocument();
+  PdfDocument(const PdfDocument&) = delete;
+  PdfDocument& operator=(const PdfDocument&) = delete;
   // Draws each bitmap at its own resolution, centred, on a new page.
   void AddPage(const SpoolPage& page);
   // Completes the file; throws PrinterError when it cannot be written.
@@ -106,9 +109,21 @@ class PdfDocument {
   int Pages() const { return pages_; }
 
  private:
+  [[noreturn]] void fail() const;
+  void write(const QByteArray& bytes);
+  int newObject();
+  void writeObject(int number, const QByteArray& body);
+  void writeStream(int number, const QByteArray& dictionary, const QByteArray& data);
+  int imageObject(const QImage& image);
+
   QString path_;
-  QPdfWriter writer_;
-  QPainter painter_;
+  QString title_;
+  QFile file_;
+  QSizeF pagePoints_;          // the page in PDF points
+  QSize sheet_;                // the page in placement units
+  QList<qint64> offsets_;      // of each object in the file, by its number - 1
+  QHash<qint64, int> images_;  // the image object of each bitmap (by cache key)
+  QList<int> pageObjects_;
   int pages_ = 0;
 };
 
