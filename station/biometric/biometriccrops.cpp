@@ -1,8 +1,10 @@
 #include "station/biometric/biometriccrops.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/rounding.h"
+#include "printjob/framing.h"
 
 namespace station {
 
@@ -99,6 +101,28 @@ Crops Recut(const QRect& box, const CropMargins& m) {
                  QPoint(box.right() + s, box.bottom() + WholeMargin(bottom)));
   };
   return {around(m.bioTop, m.bioBottom, m.bioSide), around(m.idTop, m.idBottom, m.idSide)};
+}
+
+QSize PrintPanel(const printjob::TChannelLayout& channel) {
+  const int w = channel.baskieni, h = channel.baskiboyu;
+  return QSize(std::max(w, h), std::min(w, h));
+}
+
+QRect PrintedPart(QSize crop, const printjob::TChannelLayout& channel) {
+  const QRect whole(QPoint(0, 0), crop);
+  const QSize panel = PrintPanel(channel);
+  if (crop.isEmpty() || panel.isEmpty()) return whole;
+  // The print's width / height in the crop's own orientation: the server
+  // turns a crop that is not wider than high to landscape.
+  const long double aspect = printjob::NeedsPortraitTurn(crop)
+                                 ? (long double)panel.height() / panel.width()
+                                 : (long double)panel.width() / panel.height();
+  int w = crop.width(), h = crop.height();
+  if (w > h * aspect)
+    w = std::max(1, int(Round(h * aspect)));
+  else
+    h = std::max(1, int(Round(w / aspect)));
+  return QRect((crop.width() - w) / 2, (crop.height() - h) / 2, w, h);
 }
 
 QRect MoveBox(const QRect& box, int dx, int dy) { return box.translated(dx, dy); }

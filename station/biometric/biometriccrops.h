@@ -8,7 +8,10 @@
 // quotients are taken in extended precision with Trunc and half-to-even Round.
 
 #include <QRect>
+#include <QSize>
 #include <QtGlobal>
+
+#include "printjob/channellayout.h"
 
 namespace station {
 
@@ -65,6 +68,18 @@ Detection DetectFemale(const QRect& face, const CropMargins& previous);
 
 // Both crops cut again around a moved or resized box; no standard shift.
 Crops Recut(const QRect& box, const CropMargins& margins);
+
+// The panel that a crop's row records: the channel's print size in
+// millimetres, the longer side across.
+QSize PrintPanel(const printjob::TChannelLayout& channel);
+
+// The part of a crop that its row sends and prints on channel, in the
+// crop's pixels: the largest centred rectangle of the print's aspect. The
+// server fills the print with a photograph and keeps what its panel shows
+// from the top-left corner, so a crop of another aspect would lose a strip
+// on one side, off the face's centre; cut to the print's aspect it prints
+// whole. The whole crop for a channel without a print size.
+QRect PrintedPart(QSize crop, const printjob::TChannelLayout& channel);
 
 // The box's steps: moved by (dx, dy), size kept.
 QRect MoveBox(const QRect& box, int dx, int dy);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "db/dataset.h"
+#include "db/schema.h"
 #include "imaging/facefinder.h"
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
@@ -115,6 +116,29 @@ CropView* MakeCropView(const char* name, QWidget* parent, const QRect& geometry)
   return view;
 }
 
+const QString kChannelByName = QStringLiteral("select * from kanal where kanalismi=:kanal");
+
+// The layout of the channel of that name (exact), read beside the channel
+// cursor; none when no channel has the name.
+std::optional<printjob::TChannelLayout> ChannelLayoutNamed(const QString& name) {
+  if (!DataModule5 || name.isEmpty()) return std::nullopt;
+  db::Dataset channel(&DataModule5->Baglan_data, QStringLiteral("kanal"));
+  channel.DeclareFields(db::KanalFields());
+  channel.SetCommandText(kChannelByName);
+  channel.setParam("kanal", name);
+  channel.Open();
+  for (; !channel.Eof(); channel.Next())
+    if (channel.FieldByName("kanalismi").AsString() == name)
+      return printjob::ReadChannelLayout(printjob::DatasetRow(channel));
+  return std::nullopt;
+}
+
+// The part of a crop that its row prints; the whole crop without a channel.
+QRect PrintedPartOn(const imaging::Image& crop,
+                    const std::optional<printjob::TChannelLayout>& channel) {
+  return channel ? PrintedPart(crop.Size(), *channel) : QRect();
+}
+
 // The copies of a spin edit, read back from its text as a decimal number.
 int Copies(const SpinEdit* edit) { return platform::StrToInt(edit->Text()); }
 
@@ -203,6 +227,13 @@ void TMainForm::BuildControls() {
   connect(sBitBtn1, &QPushButton::clicked, this, &TMainForm::sBitBtn1Click);
   connect(AdvGroupBox2, &QGroupBox::clicked, this, &TMainForm::AdvGroupBox2CheckBoxClick);
   connect(CheckListBox1, &QListWidget::itemChanged, this, &TMainForm::CheckListBox1ClickCheck);
+  connect(ComboBox3, &QComboBox::currentTextChanged, this, [this] {
+    try {
+      IdentityChannelChanged();
+    } catch (...) {
+      platform::ShowCurrentException(this);
+    }
+  });
   connect(ImageEnVect1, &FaceBoxView::ObjectSelected, this, &TMainForm::ImageEnVect1SelectObject);
   connect(ImageEnVect1, &FaceBoxView::VectorialChanged, this,
           &TMainForm::ImageEnVect1VectorialChanged);
@@ -307,6 +338,7 @@ void TMainForm::FormShow() {
   ComboBox2->clear();
   ComboBox2->setEditText(MainFace ? MainFace->ChannelText() : QString());
   ComboBox3->clear();
+  bio_channel_ = ChannelLayoutNamed(ComboBox2->currentText());
   // The title and the mode group come whether or not the query succeeds.
   auto finish = [this] {
     Baskimodu->setEnabled(HasCropModes(width_mm_, height_mm_));
@@ -438,9 +470,24 @@ void TMainForm::ShowDetection(const Detection& detection) {
   CutCrops(detection.crops);
 }
 
+// Each crop view shows the part of its crop that is sent and printed, with
+// the strip's values: the rows carry them and the server applies them to
+// the uncorrected parts, so new crops are shown with them at once.
 void TMainForm::CutCrops(const Crops& crops) {
-  ImageEnMView1->SetCrop(imaging::Crop(photo_, crops.biometric));
-  ImageEnMView2->SetCrop(imaging::Crop(photo_, crops.identity));
+  imaging::Image bio = imaging::Crop(photo_, crops.biometric);
+  imaging::Image id = imaging::Crop(photo_, crops.identity);
+  const QRect bioPart = PrintedPartOn(bio, bio_channel_);
+  const QRect idPart = PrintedPartOn(id, id_channel_);
+  ImageEnMView1->SetCrop(std::move(bio), bioPart);
+  ImageEnMView2->SetCrop(std::move(id), idPart);
+  Strip->ApplyToViews();
+}
+
+void TMainForm::IdentityChannelChanged() {
+  id_channel_ = ChannelLayoutNamed(ComboBox3->currentText());
+  if (!ImageEnMView2->HasCrop()) return;
+  ImageEnMView2->ShowPart(PrintedPartOn(ImageEnMView2->AsCut(), id_channel_));
+  Strip->ApplyToViews();
 }
 
 void TMainForm::sBitBtn13Click() {
@@ -546,6 +593,7 @@ namespace {
 // One row of a send: its crop and the queue record it becomes.
 struct OutRow {
   const CropView* crop = nullptr;
+  imaging::Image sent;  // the crop's part that goes to the queue
   printjob::TPrintJob job;
 };
 
@@ -568,9 +616,9 @@ void TakeChannel(printjob::TPrintJob& job, db::Dataset& kanal) {
   job.hue = kanal.FieldByName("hue").AsInteger();
   job.sat = kanal.FieldByName("sat").AsInteger();
   // The panel is the print itself, in millimetres, the longer side first.
-  const int w = job.layout.baskieni, h = job.layout.baskiboyu;
-  job.panelw = QString::number(std::max(w, h));
-  job.panelh = QString::number(std::min(w, h));
+  const QSize panel = PrintPanel(job.layout);
+  job.panelw = QString::number(panel.width());
+  job.panelh = QString::number(panel.height());
 }
 
 // The columns every row of the panel writes alike.
@@ -620,7 +668,10 @@ void TMainForm::Send() {
       continue;
     }
     TakeChannel(row.job, kanal);
-    TakePanel(row.job, strip, row.crop->AsCut());
+    // The part of the row's own channel, which the view shows.
+    const imaging::Image& cut = row.crop->AsCut();
+    row.sent = imaging::Crop(cut, PrintedPart(cut.Size(), row.job.layout));
+    TakePanel(row.job, strip, row.sent);
     known.push_back(row);
   }
 
@@ -637,7 +688,7 @@ void TMainForm::Send() {
     row.job.baskinorandom = DrawCropJobNumber(temp);
     row.job.yol = CropFile(temp, row.job.baskinorandom);
     try {
-      imaging::Save(row.crop->AsCut(), row.job.yol);
+      imaging::Save(row.sent, row.job.yol);
     } catch (const imaging::ImageError& e) {
       dialogs.showMessage(this, QStringLiteral("Fotoğraf yazılamadı; bu baskı gönderilmedi.\n") +
                                     QString::fromUtf8(e.what()));

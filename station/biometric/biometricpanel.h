@@ -3,8 +3,10 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "imaging/image.h"
+#include "printjob/channellayout.h"
 #include "station/biometric/biometriccrops.h"
 
 class QComboBox;
@@ -117,6 +119,8 @@ class TMainForm : public QWidget {
   void ShowDetection(const station::Detection& detection);
   void CutCrops(const station::Crops& crops);
   void ClearCrops();
+  // The identity photo's channel changed: its crop shows what that channel prints.
+  void IdentityChannelChanged();
   // Applies change to the box when it is selected, then cuts again.
   void ChangeSelectedBox(const std::function<QRect(const QRect&)>& change);
   void TurnPhoto(int angle);
@@ -125,6 +129,10 @@ class TMainForm : public QWidget {
   std::unique_ptr<imaging::FaceFinder> finder_;
   imaging::Image photo_;
   station::CropMargins margins_;
+  // The layouts of the channels the two rows go to (ComboBox2, ComboBox3),
+  // none while the name names no channel: the crops show what they print.
+  std::optional<printjob::TChannelLayout> bio_channel_;
+  std::optional<printjob::TChannelLayout> id_channel_;
   // The print size this panel was opened with (mm, the smaller side first).
   int width_mm_ = 0;
   int height_mm_ = 0;

@@ -18,12 +18,18 @@ void CropView::SetSoftShadow(bool on) {
   update();
 }
 
-void CropView::SetCrop(imaging::Image crop) {
+void CropView::SetCrop(imaging::Image crop, const QRect& part) {
   cut_ = std::move(crop);
-  thumbnail_.Place(cut_.IsNull()
-                       ? imaging::Image()
-                       : imaging::Image(cut_.Q().scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation)));
+  ShowPart(part);
+}
+
+void CropView::ShowPart(const QRect& part) {
+  const QRect whole(QPoint(0, 0), cut_.Size());
+  part_ = part.isEmpty() ? whole : part.intersected(whole);
+  thumbnail_.Place(
+      cut_.IsNull() ? imaging::Image()
+                    : imaging::Image(cut_.Q().copy(part_).scaled(
+                          kThumbnail, kThumbnail, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
   update();
 }
 

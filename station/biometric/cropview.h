@@ -7,12 +7,12 @@
 
 namespace station {
 
-// One of the biometric panel's two crop views: it holds one crop (its image
-// 0) as cut from the photograph at full resolution, and shows it reduced to
-// a 200 x 200 thumbnail, optionally with a soft shadow. The colour strip
-// corrects the thumbnail, which is all the view shows; the crop as cut is
-// what the panel sends, because the server applies the row's corrections to
-// it when it prints.
+// One of the biometric panel's two crop views: it holds one crop as cut from
+// the photograph at full resolution and shows the part of it that is sent
+// and printed (the part of the print's aspect) reduced to a 200 x 200
+// thumbnail, optionally with a soft shadow. The colour strip corrects the
+// thumbnail, which is all the view shows; the part is sent uncorrected,
+// because the server applies the row's corrections to it when it prints.
 class CropView : public QWidget {
   Q_OBJECT
  public:
@@ -21,8 +21,12 @@ class CropView : public QWidget {
   explicit CropView(QWidget* parent = nullptr);
 
   void SetSoftShadow(bool on);
-  // A new crop in place of the old one; the strip's correction is dropped.
-  void SetCrop(imaging::Image crop);
+  // A new crop in place of the old one, shown as far as part (the crop's
+  // pixels; the whole crop when empty); the strip's correction is dropped.
+  void SetCrop(imaging::Image crop, const QRect& part = QRect());
+  // Another part of the same crop shown; the strip's correction is dropped.
+  void ShowPart(const QRect& part);
+  [[nodiscard]] const QRect& ShownPart() const { return part_; }
   void RemoveCrop();
   [[nodiscard]] bool HasCrop() const { return !cut_.IsNull(); }
   // The crop as cut, before any correction.
@@ -36,6 +40,7 @@ class CropView : public QWidget {
 
  private:
   imaging::Image cut_;
+  QRect part_;
   AdjustablePicture thumbnail_;
   bool shadow_ = false;
 };

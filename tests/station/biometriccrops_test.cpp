@@ -139,5 +139,40 @@ TEST(BiometricCrops, SizeStepsRoundHalvesToEvenAndKeepTheTopLeftCorner) {
   for (int side = 1; side <= 50; ++side) EXPECT_EQ(ShrinkBox(QRect(0, 0, side, 9)).width(), side);
 }
 
+TEST(BiometricCrops, ThePrintedPartOfACrop) {
+  auto channel = [](int baskieni, int baskiboyu) {
+    printjob::TChannelLayout c;
+    c.baskieni = baskieni;
+    c.baskiboyu = baskiboyu;
+    c.pwidth = baskieni * 10;
+    c.pheight = baskiboyu * 10;
+    return c;
+  };
+  EXPECT_EQ(PrintPanel(channel(35, 45)), QSize(45, 35));
+  EXPECT_EQ(PrintPanel(channel(152, 102)), QSize(152, 102));
+  struct Case {
+    QSize crop;
+    printjob::TChannelLayout channel;
+    QRect part;
+  };
+  for (const Case& c : {
+           // The worked crop of 35 x 45, a little wider than the print's
+           // aspect: two columns off each side.
+           Case{{251, 317}, channel(35, 45), QRect(2, 0, 247, 317)},
+           // An identity crop on 50 x 60: 27 rows off the top, 28 off the bottom.
+           Case{{419, 558}, channel(50, 60), QRect(0, 27, 419, 503)},
+           // A landscape crop keeps the print landscape.
+           Case{{900, 400}, channel(35, 45), QRect(193, 0, 514, 400)},
+           // A crop of the print's aspect stays whole, either way round.
+           Case{{350, 450}, channel(35, 45), QRect(0, 0, 350, 450)},
+           Case{{450, 350}, channel(45, 35), QRect(0, 0, 450, 350)},
+           // No print size: the whole crop.
+           Case{{251, 317}, channel(0, 0), QRect(0, 0, 251, 317)},
+       }) {
+    SCOPED_TRACE(Text(c.part));
+    EXPECT_EQ(Text(PrintedPart(c.crop, c.channel)), Text(c.part));
+  }
+}
+
 }  // namespace
 }  // namespace station

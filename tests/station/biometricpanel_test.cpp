@@ -373,7 +373,12 @@ TEST_F(BiometricSending, BothRowsWithTheirOwnNumbersMarkersAndCrops) {
   TMainForm* p = Detected();
   p->AdvGroupBox2->setChecked(true);
   p->AdvGroupBox2CheckBoxClick();
-  p->ComboBox3->setCurrentIndex(1);               // "Paket A"
+  // The identity crop shows the part that its channel prints.
+  EXPECT_EQ(p->ImageEnMView1->ShownPart(), QRect(2, 0, 247, 317));
+  EXPECT_EQ(p->ImageEnMView2->ShownPart(), QRect(0, 9, 419, 539));  // on 35 x 45
+  p->ComboBox3->setCurrentIndex(1);                                 // "Paket A", 100 x 150
+  EXPECT_EQ(p->ImageEnMView2->ShownPart(), QRect(23, 0, 372, 558));
+  EXPECT_EQ(p->ImageEnMView2->Thumbnail().Picture().Size(), QSize(133, 200));
   std::vector<int> numbers{41234, 41234, 52345};  // a repeated draw is drawn again
   db::SetJobNumberSource([&numbers] {
     const int n = numbers.front();
@@ -395,9 +400,10 @@ TEST_F(BiometricSending, BothRowsWithTheirOwnNumbersMarkersAndCrops) {
   EXPECT_EQ(QDir::cleanPath(bio.yol), File("TEMP/41234.jpg"));
   EXPECT_EQ(QDir::cleanPath(id.yol), File("TEMP/52345.jpg"));
   EXPECT_EQ(TempFiles(), (QStringList{"41234.jpg", "52345.jpg"}));
-  EXPECT_EQ(imaging::ReadParams(bio.yol).width, 251);
+  // Each file is the part of its crop of its own print's aspect, centred.
+  EXPECT_EQ(imaging::ReadParams(bio.yol).width, 247);
   EXPECT_EQ(imaging::ReadParams(bio.yol).height, 317);
-  EXPECT_EQ(imaging::ReadParams(id.yol).width, 419);
+  EXPECT_EQ(imaging::ReadParams(id.yol).width, 372);
   EXPECT_EQ(imaging::ReadParams(id.yol).height, 558);
 
   EXPECT_EQ(bio.kanalismi, "Bio - 35x45");
@@ -409,9 +415,9 @@ TEST_F(BiometricSending, BothRowsWithTheirOwnNumbersMarkersAndCrops) {
   EXPECT_EQ(bio.layout.baskieni, 35);
   EXPECT_EQ(bio.layout.pheight, 450);
   EXPECT_EQ(id.layout.baskiboyu, 150);
-  EXPECT_EQ(bio.orjw, 251);
+  EXPECT_EQ(bio.orjw, 247);
   EXPECT_EQ(bio.orjh, 317);
-  EXPECT_EQ(id.orjw, 419);
+  EXPECT_EQ(id.orjw, 372);
   EXPECT_EQ(id.orjh, 558);
   EXPECT_TRUE(bio.biometrik);
   EXPECT_FALSE(id.biometrik);
@@ -571,17 +577,23 @@ TEST_F(BiometricSending, TheStripCorrectsBothShownCropsAndTheFileIsTheCropAsCut)
     EXPECT_NEAR(Mean(view->Thumbnail().Picture(), 0), Mean(plain, 0) - 5, 0.5);
     EXPECT_EQ(view->Thumbnail().Uncorrected(), plain);
   }
-  // A moved box cuts new crops, shown uncorrected; the captions stay and the
-  // next click corrects the new crops.
+  // A moved box cuts new crops, shown at once with the captions' corrections
+  // that their row carries; a click that steps nothing changes nothing.
   p->ImageEnVect1->SetSelected(true);
   Click(p, "sBitBtn4");
-  EXPECT_FALSE(p->ImageEnMView1->Thumbnail().HasUnadjusted());
+  for (station::CropView* view : {p->ImageEnMView1, p->ImageEnMView2}) {
+    const station::AdjustablePicture& moved = view->Thumbnail();
+    ASSERT_TRUE(moved.HasUnadjusted());
+    EXPECT_NE(moved.Uncorrected(), view == p->ImageEnMView1 ? plain1 : plain2);
+    EXPECT_NEAR(Mean(moved.Picture(), 0), Mean(moved.Uncorrected(), 0) - 5, 0.5);
+  }
   const imaging::Image moved = p->ImageEnMView1->Thumbnail().Picture();
   p->Strip->Panel6MouseDown(Qt::MiddleButton);  // no step, the corrections applied
   EXPECT_EQ(p->Strip->Panel2->text(), "5");
-  EXPECT_NEAR(Mean(p->ImageEnMView1->Thumbnail().Picture(), 0), Mean(moved, 0) - 5, 0.5);
+  EXPECT_EQ(p->ImageEnMView1->Thumbnail().Picture(), moved);
 
-  const imaging::Image cut = p->ImageEnMView1->AsCut();
+  const imaging::Image cut =
+      imaging::Crop(p->ImageEnMView1->AsCut(), p->ImageEnMView1->ShownPart());
   Send(p);
   const auto jobs = Queue();
   ASSERT_EQ(jobs.size(), 1u);
@@ -590,6 +602,23 @@ TEST_F(BiometricSending, TheStripCorrectsBothShownCropsAndTheFileIsTheCropAsCut)
   const imaging::Image file = imaging::Load(jobs[0].yol);
   ASSERT_EQ(file.Size(), cut.Size());
   EXPECT_NEAR(Mean(file, 0), Mean(cut, 0), 1.0);
+}
+
+TEST_F(BiometricSending, ACorrectionChosenBeforeTheDetectionShowsOnItsCrops) {
+  StationState.ColourStep = 5;
+  FakeFinder(QRect(100, 100, 200, 200));
+  TMainForm* p = Open({BioChannel("Bio - 35x45", 35, 45)});
+  p->Strip->Panel4MouseDown(Qt::LeftButton);  // yellow 5 on no crop yet: blue lowered
+  Click(p, "sBitBtn13");
+  for (station::CropView* view : {p->ImageEnMView1, p->ImageEnMView2}) {
+    const station::AdjustablePicture& shown = view->Thumbnail();
+    EXPECT_NEAR(Mean(shown.Picture(), 2), Mean(shown.Uncorrected(), 2) - 5, 0.5);
+    EXPECT_EQ(Mean(shown.Picture(), 0), Mean(shown.Uncorrected(), 0));
+  }
+  Send(p);
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].renkB, 5);
 }
 
 // Runs only in the child process that the next test starts under a Turkish
@@ -636,8 +665,9 @@ TEST_F(BiometricSending, TheRealPortraitsFaceIsFoundBoxedCutAndSent) {
   const QRect crops[] = {d.crops.biometric, d.crops.identity};
   for (int i = 0; i < 2; ++i) {
     const imaging::ImageParams file = imaging::ReadParams(jobs[i].yol);
-    EXPECT_EQ(QSize(file.width, file.height), crops[i].size()) << i;
-    EXPECT_EQ(QSize(jobs[i].orjw, jobs[i].orjh), crops[i].size()) << i;
+    const QSize sent = station::PrintedPart(crops[i].size(), jobs[i].layout).size();
+    EXPECT_EQ(QSize(file.width, file.height), sent) << i;
+    EXPECT_EQ(QSize(jobs[i].orjw, jobs[i].orjh), sent) << i;
   }
 }
 

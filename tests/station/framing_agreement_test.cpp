@@ -15,8 +15,10 @@
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
 #include "platform/convert.h"
+#include "printjob/framing.h"
 #include "printjob/units.h"
 #include "server/preparephoto.h"
+#include "station/biometric/biometriccrops.h"
 #include "station/editor/photocellmodel.h"
 #include "tests/server/samplejobs.h"
 
@@ -109,10 +111,6 @@ class FramingAgreement : public ::testing::Test {
     server::WorkingView view;
     server::PreparePhoto(job, NeutralColours(), view, QDir(dir.path()).filePath("pk.bmp"));
 
-    // What the cell showed, in preview pixels, beside the print brought to
-    // the same size.
-    const imaging::Image shown = imaging::Crop(cell.Picture().Picture(), cell.View().CropRect());
-    imaging::Image printed = view.image;
     // Every framing brings the shown part to the print's pixels (the prepared
     // photograph is landscape, as the cell shows it); only the print area's
     // rounding against the print's aspect may take a few pixels.
@@ -120,8 +118,15 @@ class FramingAgreement : public ::testing::Test {
         printjob::TenthsToPixels(std::max(printTenths.width(), printTenths.height()));
     const int shortSide =
         printjob::TenthsToPixels(std::min(printTenths.width(), printTenths.height()));
-    EXPECT_NEAR(printed.Width(), longSide, 6);
-    EXPECT_NEAR(printed.Height(), shortSide, 6);
+    EXPECT_NEAR(view.image.Width(), longSide, 6);
+    EXPECT_NEAR(view.image.Height(), shortSide, 6);
+    // What the cell showed, in preview pixels, beside the print.
+    ExpectSamePicture(imaging::Crop(cell.Picture().Picture(), cell.View().CropRect()), view.image);
+  }
+
+  // The print brought to the size of what was shown holds the same picture,
+  // shifted by one pixel at most.
+  static void ExpectSamePicture(const imaging::Image& shown, imaging::Image printed) {
     EXPECT_NEAR(double(printed.Width()) / printed.Height(), double(shown.Width()) / shown.Height(),
                 0.02);
     imaging::Resample(printed, shown.Width(), shown.Height(), imaging::Filter::kHermite);
@@ -197,6 +202,44 @@ TEST_F(FramingAgreement, TheServerKeepsWhatTheCellShowed) {
   for (const QSize print : {QSize(1520, 1020), QSize(1020, 1520)})
     for (const QString& photo : photos)
       for (const Framing& framing : kFramings) Check(photo, framing, print);
+}
+
+// A biometric or identity crop's row records its channel's print size in
+// millimetres as the panel, zoom 1 and no scroll: the part of the crop that
+// the panel sends, and its crop view shows, is printed whole.
+TEST_F(FramingAgreement, TheServerPrintsTheWholePartOfACropThatTheBiometricPanelSends) {
+  struct Case {
+    QSize crop;
+    int baskieni, baskiboyu;
+  };
+  unsigned seed = 10;
+  for (const Case& c :
+       {Case{{251, 317}, 35, 45}, Case{{419, 558}, 35, 45}, Case{{371, 417}, 50, 60},
+        Case{{419, 558}, 60, 50}, Case{{419, 558}, 100, 150}, Case{{350, 450}, 45, 35},
+        Case{{900, 400}, 35, 45}}) {
+    SCOPED_TRACE(testing::Message() << c.crop.width() << "x" << c.crop.height() << " on "
+                                    << c.baskieni << "x" << c.baskiboyu);
+    printjob::TChannelLayout channel;
+    channel.baskieni = c.baskieni;
+    channel.baskiboyu = c.baskiboyu;
+    channel.pwidth = c.baskieni * 10;
+    channel.pheight = c.baskiboyu * 10;
+    const imaging::Image crop = Blocks(c.crop.width(), c.crop.height(), seed++);
+    imaging::Image shown = imaging::Crop(crop, station::PrintedPart(crop.Size(), channel));
+    const QString path = Photo("crop.png", shown);
+    if (printjob::NeedsPortraitTurn(shown.Size())) imaging::Rotate(shown, printjob::kPortraitTurn);
+
+    server::TServerJob job;
+    job.yol = path;
+    job.zoom = 1;
+    const QSize panel = station::PrintPanel(channel);
+    job.panelw = panel.width();
+    job.panelh = panel.height();
+    job.layout = channel;
+    server::WorkingView view;
+    server::PreparePhoto(job, NeutralColours(), view, QDir(dir.path()).filePath("pk.bmp"));
+    ExpectSamePicture(shown, view.image);
+  }
 }
 
 }  // namespace
