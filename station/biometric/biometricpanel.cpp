@@ -338,8 +338,7 @@ void TMainForm::FormShow() {
   ComboBox2->clear();
   ComboBox2->setEditText(MainFace ? MainFace->ChannelText() : QString());
   ComboBox3->clear();
-  bio_channel_ = ChannelLayoutNamed(ComboBox2->currentText());
-  // The title and the mode group come whether or not the query succeeds.
+  // The title and the mode group come whether or not the queries succeed.
   auto finish = [this] {
     Baskimodu->setEnabled(HasCropModes(width_mm_, height_mm_));
     Label3->setText(QString::number(width_mm_) + QStringLiteral(" mm x  ") +
@@ -347,6 +346,7 @@ void TMainForm::FormShow() {
                     QStringLiteral(" mm  BİYOMETRİK FOTOĞRAF PANELİ  "));
   };
   try {
+    bio_channel_ = ChannelLayoutNamed(ComboBox2->currentText());
     if (DataModule5) {
       db::Dataset& kanal = DataModule5->ADS_kanal;
       db::Dataset& sorgu = DataModule5->ads_sorgu;
