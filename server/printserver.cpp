@@ -406,11 +406,18 @@ void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
   end();
 }
 
-void PrintServer::PrintCopies(const imaging::Image& page, int share) {
+bool PrintServer::PrintCopies(const imaging::Image& page, int share) {
   for (int i = 1; i <= CurrentJob.baskiadet; ++i) {
     PrintPage(page, {{share, currentKimlik_, i, 0}});
-    if (i < CurrentJob.baskiadet) StartPage();
+    if (i == CurrentJob.baskiadet) break;
+    // The window stays live through a job of many copies. A button pressed
+    // now stops the job here, as between rows: its share stays incomplete,
+    // so none of its copies prints and the row prints again whole.
+    window_.ProcessEvents();
+    if (CancelFlag || Stopping()) return false;
+    StartPage();
   }
+  return true;
 }
 
 // --- normal and package run ---------------------------------------------
@@ -426,8 +433,9 @@ void PrintServer::PrintNormalJobs() {
       PlaceGridCopies(page, CurrentJob, view_.image, 90, centred);
       if (!CurrentJob.cerceve.isEmpty()) PlaceFrameOverlay(page, CurrentJob);
       const int share = nextShare_++;
-      PrintCopies(page, share);
+      const bool whole = PrintCopies(page, share);
       view_.Clear();
+      if (!whole) break;
       // The row goes only now: its pages are safe with the printer.
       RowPrinted(share, {currentKimlik_, CurrentJob.yol, -1, 0, {}});
       if (!HasRows() || CancelFlag || Stopping()) break;
@@ -460,8 +468,9 @@ void PrintServer::PrintBiometricJobs() {
       imaging::Image page = WhitePage(CurrentJob, view_.image.DpiX());
       PlaceGridCopies(page, CurrentJob, view_.image, 90, false);
       const int share = nextShare_++;
-      PrintCopies(page, share);
+      const bool whole = PrintCopies(page, share);
       view_.Clear();
+      if (!whole) break;
       RowPrinted(share, {currentKimlik_, CurrentJob.yol, -1, 0, CurrentJob.yol});
       if (!HasRows() || CancelFlag || Stopping()) break;
       if (!ADS_Baskilistesi.FieldByName("biometrik").AsBoolean()) break;

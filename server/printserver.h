@@ -105,7 +105,9 @@ class PrintServer {
   void PrintSheets();
   void PrintSheetPages();
   bool PrepareSheetCell(QString& failure);
-  void PrintCopies(const imaging::Image& page, int share);
+  // Prints the job's copies of page; false when a button stopped the job
+  // between two of them.
+  bool PrintCopies(const imaging::Image& page, int share);
   void StartPage();
   void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares);
   void EndDocument();

@@ -301,6 +301,39 @@ TEST_F(Runs, CancelDuringARunEmptiesTheQueueAndStopsBeforeTheNextJob) {
   EXPECT_TRUE(Doc(0).ended);
 }
 
+// The window's messages come through between the copies of a job: a button
+// pressed after its fifth copy stops the job there, its share incomplete (so
+// none of its copies prints); the row prints again whole unless cancelled.
+TEST_F(Runs, AButtonPressedBetweenCopiesStopsTheJobThere) {
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel);
+    ServerFolder f;
+    ServerUnderTest t(f);
+    printjob::TPrintJob job =
+        PackageJob("K", MakePhoto(f.Path("p.png"), 600, 400, kRed, kGreen), "basla-bitir");
+    job.baskiadet = 1000;
+    f.Append(job);
+    t.window.onProcessEvents = [&] {
+      if (t.server->RunActive() && !t.server->CancelFlag && t.printer.docs.size() == 1 &&
+          t.printer.docs[0].shares.size() == 5) {
+        if (cancel) t.server->CancelQueue();
+        t.server->EndDocumentAndStop();
+      }
+    };
+    t.Tick();
+    ASSERT_EQ(t.printer.docs.size(), 1u);
+    EXPECT_EQ(t.printer.docs[0].shares.size(), 5u);
+    EXPECT_TRUE(t.printer.docs[0].completed.empty());
+    EXPECT_TRUE(t.printer.docs[0].ended);
+    EXPECT_TRUE(t.window.errors.isEmpty());
+    const auto queue = f.Queue();
+    ASSERT_EQ(queue.size(), cancel ? 0u : 1u);
+    if (!cancel) {
+      EXPECT_EQ(queue[0].baskiadet, 1000);
+    }
+  }
+}
+
 TEST_F(Runs, ClosingButtonPressedWhileTheTickLooksStartsNoRun) {
   folder.Append(SheetJob("S", photo, "basla-bitir", 1));
   s.window.onProcessEvents = [&] {
