@@ -2,12 +2,15 @@
 // object whose pixels are deflated in bands on worker threads, joined into
 // one zlib stream, and each page draws its bitmaps centred at their natural
 // size. A bitmap drawn again (a copy) refers to the object it made before.
+// A page is written while the caller goes on (the spool file, not the PDF,
+// makes it safe); the next page and the end wait for it, in order.
 #include <zlib.h>
 
 #include <QDateTime>
 #include <QPageLayout>
 #include <QPageSize>
 #include <algorithm>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -169,6 +172,7 @@ PdfDocument::PdfDocument(const QString& pdfPath, const SpoolHeader& header)
 }
 
 PdfDocument::~PdfDocument() {
+  if (writing_.valid()) writing_.wait();  // a failure no longer matters
   file_.close();
   QFile::remove(partialPdfPath(path_));  // nothing once finished
 }
@@ -226,6 +230,15 @@ int PdfDocument::imageObject(const QImage& image) {
 }
 
 void PdfDocument::AddPage(const SpoolPage& page) {
+  wait();
+  writing_ = std::async(std::launch::async, [this, page] { writePage(page); });
+}
+
+void PdfDocument::wait() {
+  if (writing_.valid()) writing_.get();
+}
+
+void PdfDocument::writePage(const SpoolPage& page) {
   if (pages_ == 0) {
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) fail();
     write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -259,6 +272,7 @@ void PdfDocument::AddPage(const SpoolPage& page) {
 }
 
 void PdfDocument::Finish() {
+  wait();
   if (pages_ == 0 || !file_.isOpen()) fail();
   writeObject(1, "<< /Type /Catalog /Pages 2 0 R >>");
   QByteArray kids;

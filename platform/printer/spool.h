@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <future>
 
 #include "platform/printer/cups.h"
 
@@ -102,13 +103,18 @@ class PdfDocument {
   ~PdfDocument();
   PdfDocument(const PdfDocument&) = delete;
   PdfDocument& operator=(const PdfDocument&) = delete;
-  // Draws each bitmap at its own resolution, centred, on a new page.
+  // Draws each bitmap at its own resolution, centred, on a new page. The
+  // page is written on a worker thread; a failure to write it is thrown by
+  // the next AddPage or by Finish.
   void AddPage(const SpoolPage& page);
   // Completes the file; throws PrinterError when it cannot be written.
   void Finish();
+  // The pages written (once Finish returned).
   int Pages() const { return pages_; }
 
  private:
+  void writePage(const SpoolPage& page);
+  void wait();
   [[noreturn]] void fail() const;
   void write(const QByteArray& bytes);
   int newObject();
@@ -125,6 +131,7 @@ class PdfDocument {
   QHash<qint64, int> images_;  // the image object of each bitmap (by cache key)
   QList<int> pageObjects_;
   int pages_ = 0;
+  std::future<void> writing_;  // the page being written
 };
 
 // The PDF file beside a spool file (it exists only once it is complete).
