@@ -118,19 +118,25 @@ CropView* MakeCropView(const char* name, QWidget* parent, const QRect& geometry)
 
 const QString kChannelByName = QStringLiteral("select * from kanal where kanalismi=:kanal");
 
-// The layout of the channel of that name (exact), read beside the channel
-// cursor; none when no channel has the name.
-std::optional<printjob::TChannelLayout> ChannelLayoutNamed(const QString& name) {
-  if (!DataModule5 || name.isEmpty()) return std::nullopt;
-  db::Dataset channel(&DataModule5->Baglan_data, QStringLiteral("kanal"));
+// Opens channel on the kanal row named name (exact match), beside the
+// channel cursor, so whatever kind the main window lists now; false when no
+// channel has the name.
+bool OpenChannelNamed(db::Dataset& channel, const QString& name) {
   channel.DeclareFields(db::KanalFields());
   channel.SetCommandText(kChannelByName);
   channel.setParam("kanal", name);
   channel.Open();
   for (; !channel.Eof(); channel.Next())
-    if (channel.FieldByName("kanalismi").AsString() == name)
-      return printjob::ReadChannelLayout(printjob::DatasetRow(channel));
-  return std::nullopt;
+    if (channel.FieldByName("kanalismi").AsString() == name) return true;
+  return false;
+}
+
+// The layout of the channel of that name; none when no channel has it.
+std::optional<printjob::TChannelLayout> ChannelLayoutNamed(const QString& name) {
+  if (!DataModule5 || name.isEmpty()) return std::nullopt;
+  db::Dataset channel(&DataModule5->Baglan_data, QStringLiteral("kanal"));
+  if (!OpenChannelNamed(channel, name)) return std::nullopt;
+  return printjob::ReadChannelLayout(printjob::DatasetRow(channel));
 }
 
 // The part of a crop that its row prints; the whole crop without a channel.
@@ -155,6 +161,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
   CentreOnScreen(this);
   width_mm_ = StationState.BiometricWidthMm;
   height_mm_ = StationState.BiometricHeightMm;
+  kind_ = int(StationState.Kind);
   BuildControls();
   qApp->installEventFilter(this);
   try {
@@ -378,7 +385,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-// Sending may have moved the channel cursor to the identity photo's channel.
+// The channel cursor back on the current channel (sending reads its
+// channels beside it and leaves it where it stands).
 void TMainForm::FormClose() {
   if (DataModule5 && DataModule5->ADS_kanal.Active())
     DataModule5->ADS_kanal.Locate("kanalismi", StationState.CurrentChannelName);
@@ -621,8 +629,10 @@ void TakeChannel(printjob::TPrintJob& job, db::Dataset& kanal) {
   job.panelh = QString::number(panel.height());
 }
 
-// The columns every row of the panel writes alike.
-void TakePanel(printjob::TPrintJob& job, const StripCaptions& strip, const imaging::Image& crop) {
+// The columns every row of the panel writes alike; kind is the print kind
+// the panel was opened with.
+void TakePanel(printjob::TPrintJob& job, const StripCaptions& strip, const imaging::Image& crop,
+               int kind) {
   job.scrollX = job.scrollY = QStringLiteral("0");
   job.zoom = QStringLiteral("1");
   job.printersagsol = job.printeraltust = QStringLiteral("0");
@@ -631,7 +641,7 @@ void TakePanel(printjob::TPrintJob& job, const StripCaptions& strip, const imagi
   job.renkB = platform::StrToInt(strip.yellow);
   job.renkK = strip.contrast;
   job.renkL = strip.gamma;
-  job.paket = int(StationState.Kind);
+  job.paket = kind;
   job.orjw = crop.Width();
   job.orjh = crop.Height();
 }
@@ -658,10 +668,10 @@ void TMainForm::Send() {
   }
 
   const StripCaptions& strip = Strip->Captions();
-  db::Dataset& kanal = DataModule5->ADS_kanal;
   std::vector<OutRow> known;
   for (OutRow& row : rows) {
-    if (!kanal.Locate("kanalismi", row.job.kanalismi)) {
+    db::Dataset kanal(&DataModule5->Baglan_data, QStringLiteral("kanal"));
+    if (!OpenChannelNamed(kanal, row.job.kanalismi)) {
       dialogs.showMessage(this, QStringLiteral("\"%1\" adında bir kanal yok; bu baskı "
                                                "gönderilmedi.")
                                     .arg(row.job.kanalismi));
@@ -671,7 +681,7 @@ void TMainForm::Send() {
     // The part of the row's own channel, which the view shows.
     const imaging::Image& cut = row.crop->AsCut();
     row.sent = imaging::Crop(cut, PrintedPart(cut.Size(), row.job.layout));
-    TakePanel(row.job, strip, row.sent);
+    TakePanel(row.job, strip, row.sent, kind_);
     known.push_back(row);
   }
 
@@ -694,7 +704,9 @@ void TMainForm::Send() {
                                     QString::fromUtf8(e.what()));
       continue;
     }
-    StationState.JobNumber = row.job.baskinorandom;
+    // A photo batch open in the multi-photo editor keeps its number: its
+    // later rows carry it and its end marker is found by it.
+    if (!Form1.Exists()) StationState.JobNumber = row.job.baskinorandom;
     written.push_back(row);
   }
 

@@ -133,8 +133,10 @@ class TMainForm : public QWidget {
   // none while the name names no channel: the crops show what they print.
   std::optional<printjob::TChannelLayout> bio_channel_;
   std::optional<printjob::TChannelLayout> id_channel_;
-  // The print size this panel was opened with (mm, the smaller side first).
+  // The print size this panel was opened with (mm, the smaller side first)
+  // and the print kind the main window listed then, which its rows carry.
   int width_mm_ = 0;
   int height_mm_ = 0;
+  int kind_ = 0;
   bool shown_ = false;
 };

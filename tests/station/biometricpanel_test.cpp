@@ -30,6 +30,7 @@
 #include "station/biometric/cropview.h"
 #include "station/biometric/faceboxview.h"
 #include "station/datamodule.h"
+#include "station/editor/multieditor.h"
 #include "station/mainwindow/mainwindow.h"
 #include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
@@ -554,6 +555,42 @@ TEST_F(BiometricSending, EachPanelKeepsTheSizeMarginsAndChannelItWasOpenedWith) 
   EXPECT_EQ(jobs[0].kanalismi, "Bio - 35x45");
   EXPECT_EQ(jobs[0].layout.baskieni, 35);
   EXPECT_EQ(jobs[0].panelw, "45");
+}
+
+TEST_F(BiometricSending, ThePanelsRowsGoOnItsChannelsWhateverTheMainWindowListsNow) {
+  TMainForm* p = Detected();
+  p->AdvGroupBox2->setChecked(true);
+  p->AdvGroupBox2CheckBoxClick();
+  p->ComboBox3->setCurrentIndex(1);  // "Paket A"
+  main->btnnormalClick();            // the channel cursor lists normal channels now
+  ASSERT_EQ(StationState.Kind, db::ckNormal);
+  Send(p);
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 2u) << dialogs.messages.join("|").toStdString();
+  EXPECT_EQ(jobs[0].kanalismi, "Bio - 35x45");
+  EXPECT_EQ(jobs[1].kanalismi, "Paket A");
+  EXPECT_EQ(jobs[1].sharp, 7);
+  EXPECT_TRUE(jobs[0].biometrik);
+  EXPECT_EQ(jobs[0].yataykesik, "basla");
+  EXPECT_EQ(jobs[1].yataykesik, "bitis");
+  // The kind the panel was opened with: the server's biometric run takes the row.
+  EXPECT_EQ(jobs[0].paket, db::ckPackage);
+  EXPECT_EQ(jobs[1].paket, db::ckPackage);
+}
+
+TEST_F(BiometricSending, ASendDuringAPhotoBatchLeavesTheBatchItsJobNumber) {
+  TMainForm* p = Detected();
+  dialogs.fileAnswers.push_back({photoFile});
+  Click(main, "sBitBtn1");  // the panel stays open beside the multi-photo editor
+  ASSERT_TRUE(Form1.Exists());
+  const int batch = StationState.JobNumber;
+  Send(p);
+  ASSERT_EQ(Queue().size(), 1u);
+  EXPECT_NE(Queue()[0].baskinorandom, batch);
+  EXPECT_EQ(StationState.JobNumber, batch);
+  Form1->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(Form1.Exists());
 }
 
 // The mean of one channel (0 red, 1 green, 2 blue) over a picture.
