@@ -1,7 +1,9 @@
 // Imaging benchmarks: each figure is printed beside the same work done by the
 // command-line tools a studio would otherwise use, measured in this run on
 // the same files, which the benchmark makes itself (a 6000 x 4000
-// photographic JPEG of quality 92 and its portrait twin).
+// photographic JPEG of quality 92 and its portrait twin). Our code runs in
+// this process; each tool's start-up (the same command on a 16 x 16 JPEG,
+// timed in turn with it) is taken off its figure, so neither side counts one.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -75,6 +77,9 @@ int main(int argc, char** argv) {
     PasteFace(photo, QStringLiteral(RAVELT_SOURCE_DIR "/tests/data/portrait-astronaut.png"));
     SaveJpeg(photo, portrait);
   }
+  const QString tiny = dir.filePath("tiny.jpg");
+  SaveJpeg(MakePhoto(16, 16), tiny);
+  const std::string t = tiny.toStdString();
   std::printf("files: %s (%.1f MB), %s (%.1f MB)\n", qPrintable(landscape),
               QFileInfo(landscape).size() / 1e6, qPrintable(portrait),
               QFileInfo(portrait).size() / 1e6);
@@ -83,20 +88,27 @@ int main(int argc, char** argv) {
 
   // 1. Preview load for a 1000 x 1000 target.
   const auto load = TimeInTurn({[&] { (void)imaging::LoadPreview(landscape, QSize(1000, 1000)); },
-                                Tool({"djpeg", "-scale", "1/4", "-outfile", "/dev/null", l})});
-  const double preview = load[0], djpeg = load[1];
+                                Tool({"djpeg", "-scale", "1/4", "-outfile", "/dev/null", l}),
+                                Tool({"djpeg", "-scale", "1/4", "-outfile", "/dev/null", t})});
+  const double preview = load[0], djpeg = load[1] - load[2];
   Report("preview load 1000x1000 (DCT 1/4)", preview, "djpeg -scale 1/4", djpeg, "<= 1.2x",
          preview <= 1.2 * djpeg);
 
   // 2. Full-size preparation of the portrait.
   const QString pk = dir.filePath("pk.bmp");
   const std::string size = std::to_string(kShortSide) + "x" + std::to_string(kLongSide);
-  const auto prep = TimeInTurn(
-      {[&] { Prepare(portrait, pk, false); }, [&] { Prepare(portrait, pk, true); },
-       Tool({"vipsthumbnail", p, "-s", size, "-m", "centre", "-o", out_dir + "/vips.ppm"}),
-       Tool({"convert-im6.q16", p, "-filter", "Hermite", "-resize", size + "^", "-gravity",
-             "center", "-extent", size, out_dir + "/magick.ppm"})});
-  const double full = prep[0], shrink = prep[1], vips = prep[2], magick = prep[3];
+  const auto vipsOn = [&](const std::string& in) {
+    return Tool({"vipsthumbnail", in, "-s", size, "-m", "centre", "-o", out_dir + "/vips.ppm"});
+  };
+  const auto magickOn = [&](const std::string& in) {
+    return Tool({"convert-im6.q16", in, "-filter", "Hermite", "-resize", size + "^", "-gravity",
+                 "center", "-extent", size, out_dir + "/magick.ppm"});
+  };
+  const auto prep =
+      TimeInTurn({[&] { Prepare(portrait, pk, false); }, [&] { Prepare(portrait, pk, true); },
+                  vipsOn(p), vipsOn(t), magickOn(p), magickOn(t)});
+  const double full = prep[0], shrink = prep[1], vips = prep[2] - prep[3],
+               magick = prep[4] - prep[5];
   Report("prepare: full decode, turn, resample, crop", full, "vipsthumbnail", vips, "<= 1x",
          full <= vips);
   Report("prepare: full decode, turn, resample, crop", full, "convert -filter Hermite", magick,

@@ -92,7 +92,15 @@ struct Server {
     connection.Open();
     server = std::make_unique<server::PrintServer>(connection, *channel, window, dir.path());
   }
+  std::vector<int> jobs;  // the scheduler's jobs made of the documents
   ~Server() {
+    // The documents were handed over: cups-pdf need not render them all.
+    for (int job : jobs) {
+      try {
+        platform::CupsCancelJob(job);
+      } catch (const std::exception&) {
+      }
+    }
     server.reset();
     platform::SetPrinterObject(nullptr);
   }
@@ -110,13 +118,14 @@ struct Server {
   }
   // Queues jobs of one batch (the first begins the document, the last ends
   // it) and prints them in one tick; every row must have left the queue.
-  void PrintBatch(const QString& photo, int jobs) {
-    for (int i = 0; i < jobs; ++i)
-      Append(PackageJob(photo, jobs == 1       ? "basla-bitir"
-                               : i == 0        ? "basla"
-                               : i == jobs - 1 ? "bitis"
-                                               : "devam"));
+  void PrintBatch(const QString& photo, int count) {
+    for (int i = 0; i < count; ++i)
+      Append(PackageJob(photo, count == 1       ? "basla-bitir"
+                               : i == 0         ? "basla"
+                               : i == count - 1 ? "bitis"
+                                                : "devam"));
     server->Timer1Timer();
+    jobs.push_back(printer.LastJobId());
     server->ADS_Baskilistesi.Requery();
     if (!window.errors.isEmpty() || server->ADS_Baskilistesi.RecordCount() != 0) {
       std::fprintf(stderr, "the batch did not print\n");
