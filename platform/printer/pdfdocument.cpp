@@ -231,6 +231,11 @@ int PdfDocument::imageObject(const QImage& image) {
 
 void PdfDocument::AddPage(const SpoolPage& page) {
   wait();
+  // A copy of a page before is written now: its images are there already.
+  if (std::all_of(page.begin(), page.end(), [this](const SpoolDraw& d) {
+        return d.image.isNull() || images_.contains(d.image.cacheKey());
+      }))
+    return writePage(page);
   writing_ = std::async(std::launch::async, [this, page] { writePage(page); });
 }
 

@@ -338,17 +338,24 @@ void finishPage(OpenDocument& doc, const SpoolShares& shares = {}) {
   // The PDF holds the page's pixels about once more, compressed.
   const bool copy = SameBitmaps(doc.draws, doc.last);
   RequireRoom(doc, copy ? kCopyBytes : 2 * SpoolWriter::PageBytes(doc.draws));
-  if (copy)
-    doc.spool.RepeatPage(shares);
-  else
-    doc.spool.AddPage(doc.draws, shares);
-  doc.pages << shares;
-  doc.last = doc.draws;
+  // The PDF page is written on a worker thread while the spool file takes
+  // the page and goes to disk.
   try {
     if (doc.pdf) doc.pdf->AddPage(doc.draws);
   } catch (const PrinterError&) {
-    doc.pdf.reset();  // the page is safe in the spool file
+    doc.pdf.reset();  // the pages are safe in the spool file
   }
+  try {
+    if (copy)
+      doc.spool.RepeatPage(shares);
+    else
+      doc.spool.AddPage(doc.draws, shares);
+  } catch (...) {
+    doc.pdf.reset();  // it would hold a page that the spool file lacks
+    throw;
+  }
+  doc.pages << shares;
+  doc.last = doc.draws;
   doc.draws.clear();
   doc.flushed = false;
 }
