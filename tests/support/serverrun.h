@@ -60,11 +60,13 @@ inline QStringList WaitForPdfs(const QString& text, int count, int seconds = 60)
 }
 
 // The CUPS queue that printed a cups-pdf file (named "..._job_<id>.pdf").
+// cups-pdf writes the file before the scheduler counts the job completed, so
+// every job is asked for, whatever its state.
 inline QString QueueOf(const QString& pdf) {
   const QString id = QRegularExpression(R"(job_(\d+)\.pdf$)").match(pdf).captured(1);
   for (const QString& queue : {QString("RaveltPDF-Roll"), QString("RaveltPDF")}) {
     QProcess p;
-    p.start("lpstat", {"-W", "completed", "-o", queue});
+    p.start("lpstat", {"-W", "all", "-o", queue});
     p.waitForFinished(10000);
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
       if (line.startsWith(queue + "-" + id + " ")) return queue;
