@@ -20,12 +20,18 @@ ChannelPrinter::~ChannelPrinter() = default;
 
 bool ChannelPrinter::Printing() const { return platform::Printer().Printing(); }
 
-void ChannelPrinter::SetPrinterIndex(int index) { platform::Printer().SetPrinterIndex(index); }
+// The channel's printer is chosen before its photograph is prepared: its
+// papers are asked for meanwhile, ready when the document begins.
+void ChannelPrinter::SetPrinterIndex(int index) {
+  platform::Printer().SetPrinterIndex(index);
+  platform::Printer().PrefetchPapers();
+}
 
 void ChannelPrinter::LoadSetup(const QString& setupFile) {
   if (!QXPrinterSetupDialog1) return;
   QXPrinterSetupDialog1->SetSetupFileName(setupFile);
   QXPrinterSetupDialog1->LoadSetup();
+  platform::Printer().PrefetchPapers();
 }
 
 void ChannelPrinter::BeginDoc(const QString& title) {

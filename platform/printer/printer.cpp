@@ -284,13 +284,32 @@ void TPrinter::BeginDoc() {
   const bool landscape = (dm.dmFields & DM_ORIENTATION) && dm.dmOrientation == DMORIENT_LANDSCAPE;
   h.pageWidth = landscape ? paper.length : paper.width;
   h.pageLength = landscape ? paper.width : paper.length;
-  QList<CupsMedia> offered = CupsMediaList(e.device);
+  QList<CupsMedia> offered = papersOf(e.device);
   if (offered.isEmpty())
     offered = media_.value(e.device);
   else
     media_[e.device] = offered;
   h.options = CupsOptionsFor(dm, paper, offered);
   doc_ = std::make_unique<OpenDocument>(SpoolFolder(), h, spoolReserve_);
+}
+
+void TPrinter::PrefetchPapers() {
+  if (current_ < 0 || current_ >= entries_.size() || !entries_[current_].installed) return;
+  const QString device = entries_[current_].device;
+  if (prefetch_.valid()) prefetch_.wait();  // one question at a time
+  prefetchDevice_ = device;
+  prefetchAge_.start();
+  prefetch_ = std::async(std::launch::async, [device] { return CupsMediaList(device); });
+}
+
+// An answer asked for ahead serves only its own printer, and only while it
+// is fresh: a job that failed before its document leaves it unused.
+QList<CupsMedia> TPrinter::papersOf(const QString& device) {
+  if (!prefetch_.valid()) return CupsMediaList(device);
+  const bool fresh = prefetchAge_.elapsed() < kPrefetchFreshMs;
+  QList<CupsMedia> answer = prefetch_.get();
+  if (fresh && prefetchDevice_ == device) return answer;
+  return CupsMediaList(device);
 }
 
 namespace {

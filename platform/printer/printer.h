@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "platform/printer/cups.h"
@@ -59,6 +60,11 @@ class TPrinter {
   QByteArray DefaultDevMode(int index);
   // True when entry index is a CUPS destination (not only an added name).
   bool IsInstalled(int index);
+
+  // Asks the scheduler for the current printer's papers on a worker thread,
+  // so that a BeginDoc that follows on the same printer need not wait for
+  // the answer (the same question, asked earlier). Nothing else changes.
+  void PrefetchPapers();
 
   // Documents. Title names the CUPS job; set it before BeginDoc.
   QString Title;
@@ -114,6 +120,7 @@ class TPrinter {
   void ensureCurrent();
   void startAfresh(int index);
   void requirePrinting(const char* what) const;
+  QList<CupsMedia> papersOf(const QString& device);
 
   bool loaded_ = false;
   QElapsedTimer sinceLoad_;
@@ -126,6 +133,11 @@ class TPrinter {
   // The papers of each destination, as the scheduler last told them: a
   // document begun while it is down still names its paper.
   QMap<QString, QList<CupsMedia>> media_;
+  // The answer PrefetchPapers awaits, for one destination.
+  static constexpr qint64 kPrefetchFreshMs = 10000;
+  QString prefetchDevice_;
+  QElapsedTimer prefetchAge_;
+  std::future<QList<CupsMedia>> prefetch_;
   QString spoolFolder_;
   qint64 spoolReserve_ = kDefaultSpoolReserve;
 };

@@ -124,6 +124,7 @@ TEST_F(PrinterList, NoSchedulerMeansNoPrinters) {
   t.start();
   EXPECT_TRUE(none.Printers().isEmpty());
   EXPECT_LT(t.elapsed(), 5000);
+  EXPECT_NO_THROW(none.PrefetchPapers());  // no printer: nothing to ask
   EXPECT_THROW(none.PrinterIndex(), PrinterError);
   EXPECT_THROW(none.SetPrinterIndex(-1), PrinterError);
 }
@@ -132,6 +133,7 @@ using Printing = PrinterTest;
 
 TEST_F(Printing, PagesComeOutAtThePaperSizeWithTheBitmapCentred) {
   UsePaper(*printer, 1020, 1520, DMORIENT_PORTRAIT);
+  printer->PrefetchPapers();  // as the server asks, while it prepares the photograph
   printer->Title = UniqueTitle("centre");
   printer->BeginDoc();
   EXPECT_TRUE(printer->Printing());
