@@ -126,9 +126,7 @@ bool OpenChannelNamed(db::Dataset& channel, const QString& name) {
   channel.SetCommandText(kChannelByName);
   channel.setParam("kanal", name);
   channel.Open();
-  for (; !channel.Eof(); channel.Next())
-    if (channel.FieldByName("kanalismi").AsString() == name) return true;
-  return false;
+  return channel.Locate("kanalismi", name);  // exact: the query matches ignoring case
 }
 
 // The layout of the channel of that name; none when no channel has it.
