@@ -8,26 +8,19 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "db/schema.h"
 #include "platform/dialogs.h"
 #include "platform/printserverendpoint.h"
+#include "stationwindows.h"
 
 namespace {
 
 bool AnswersWithin(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) {
-    if (platform::PrintServerAnswers(200)) return true;
-    QThread::msleep(100);
-  }
-  return false;
+  return stationtest::Eventually([] { return platform::PrintServerAnswers(200); }, ms);
 }
 
 class PrintServerLauncher : public ::testing::Test {
