@@ -64,6 +64,47 @@ CupsMedia toMedia(http_t* h, const Dest& d, cups_size_t s) {
   return m;
 }
 
+// The URI of a request on the scheduler in force: a local socket is
+// addressed as localhost.
+QByteArray schedulerUri(const char* resource, const QByteArray& name) {
+  char uri[HTTP_MAX_URI];
+  const QByteArray server = serverName().toUtf8();
+  const char* host = server.startsWith('/') ? "localhost" : server.constData();
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, host, ippPort(), resource,
+                   name.constData());
+  return QByteArray(uri);
+}
+
+// Creates a job on the destination with one Create-Job request. libcups'
+// own call first fetches and parses every attribute of the printer, which
+// costs a document tens of milliseconds; the scheduler checks the
+// destination and the options all the same. 0 when refused (cupsLastError
+// says why: IPP_STATUS_ERROR_NOT_FOUND for an unknown destination).
+int createJob(http_t* h, const QByteArray& destination, const QByteArray& title,
+              const CupsOptions& options) {
+  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               schedulerUri("/printers/%s", destination).constData());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+  cups_option_t* opts = nullptr;
+  int nopts = 0;
+  for (const auto& [name, value] : options)
+    nopts = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), nopts, &opts);
+  cupsEncodeOptions2(request, nopts, opts, IPP_TAG_OPERATION);
+  cupsEncodeOptions2(request, nopts, opts, IPP_TAG_JOB);
+  cupsFreeOptions(nopts, opts);
+  const QByteArray resource = "/printers/" + destination;
+  ipp_t* answer = cupsDoRequest(h, request, resource.constData());
+  int job = 0;
+  if (answer && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER))
+      job = ippGetInteger(a, 0);
+  ippDelete(answer);
+  return job;
+}
+
 }  // namespace
 
 QList<CupsDestination> CupsDestinations() {
@@ -123,24 +164,16 @@ int CupsPrintPdf(const QString& destination, const QString& title, const QString
         QString("The print file %1 cannot be read: %2").arg(pdfPath, pdf.errorString()));
   Http h = connectOrThrow();
   const QByteArray dest = destination.toUtf8();
-  Dest d;
-  d.dest = cupsGetNamedDest(h.get(), dest.constData(), nullptr);
-  if (!d.dest)
-    throw PrinterError(
-        QString("The printer \"%1\" is not installed on %2.").arg(destination, serverName()));
-
-  cups_option_t* opts = nullptr;
-  int nopts = 0;
-  for (const auto& [name, value] : options)
-    nopts = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), nopts, &opts);
   const QByteArray t = title.toUtf8();
-  const int job = cupsCreateJob(h.get(), dest.constData(), t.constData(), nopts, opts);
-  cupsFreeOptions(nopts, opts);
   auto fail = [&](const QString& what) {
     return PrinterError(
         QString("Printing \"%1\" on \"%2\" failed: %3 (%4)")
             .arg(title, destination, what, QString::fromUtf8(cupsLastErrorString())));
   };
+  const int job = createJob(h.get(), dest, t, options);
+  if (job <= 0 && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+    throw PrinterError(
+        QString("The printer \"%1\" is not installed on %2.").arg(destination, serverName()));
   if (job <= 0) throw fail("the job was refused");
   auto cancel = [&] { cupsCancelJob2(h.get(), dest.constData(), job, 0); };
   try {
@@ -183,12 +216,8 @@ namespace {
 // A request about one job, by its job URI.
 ipp_t* jobRequest(ipp_op_t op, int job) {
   ipp_t* request = ippNewRequest(op);
-  char uri[HTTP_MAX_URI];
-  const QByteArray server = serverName().toUtf8();
-  const char* host = server.startsWith('/') ? "localhost" : server.constData();
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, host, ippPort(),
-                   "/jobs/%d", job);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr,
+               schedulerUri("/jobs/%s", QByteArray::number(job)).constData());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
   return request;

@@ -100,6 +100,52 @@ TEST_F(Spool, AJobCreatedWithoutItsDocumentIsCancelledAndTheDocumentSent) {
   EXPECT_EQ(PdfsTitled(title), 1);
 }
 
+// The job that takes a document carries its title and the device mode's
+// options; a queue that is gone is named as not installed.
+TEST_F(Spool, TheJobCarriesTheTitleAndOptionsAndAMissingQueueIsNamed) {
+  const QString title = UniqueTitle("opts");
+  QString path;
+  {
+    SpoolWriter w(spoolDir.filePath("spool"), Header(title));
+    w.AddPage(kPage);
+    path = w.Path();
+  }
+  ASSERT_GT(RenderSpoolToPdf(path, PdfPathFor(path)), 0);
+  const CupsOptions options = {{"media", "Custom.102x152mm"},
+                               {"orientation-requested", "4"},
+                               {"copies", "2"},
+                               {"print-color-mode", "monochrome"}};
+  try {
+    CupsPrintPdf("RaveltNoSuchQueue", title, PdfPathFor(path), options);
+    FAIL() << "a queue that does not exist took the document";
+  } catch (const PrinterError& e) {
+    EXPECT_TRUE(e.text.contains("\"RaveltNoSuchQueue\" is not installed on"))
+        << e.text.toStdString();
+  }
+  const int job = CupsPrintPdf("RaveltPDF", title, PdfPathFor(path), options);
+  ASSERT_GT(job, 0);
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               "ipp://localhost/printers/RaveltPDF");
+  ipp_t* answer = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/jobs/");
+  ASSERT_NE(answer, nullptr) << cupsLastErrorString();
+  auto text = [&](const char* name) {
+    ipp_attribute_t* a = ippFindAttribute(answer, name, IPP_TAG_ZERO);
+    return a ? QString::fromUtf8(ippGetString(a, 0, nullptr)) : QString();
+  };
+  auto number = [&](const char* name) {
+    ipp_attribute_t* a = ippFindAttribute(answer, name, IPP_TAG_ZERO);
+    return a ? ippGetInteger(a, 0) : -1;
+  };
+  EXPECT_EQ(text("job-name"), title);
+  EXPECT_EQ(number("copies"), 2);
+  EXPECT_EQ(number("orientation-requested"), 4);
+  EXPECT_EQ(text("print-color-mode"), "monochrome");
+  ippDelete(answer);
+  EXPECT_FALSE(WaitForPdf(job).isEmpty());
+}
+
 TEST_F(Spool, AFileOfANewerFormatIsKeptAndAFileCutInItsHeaderGoes) {
   const QDir dir(spoolDir.filePath("spool"));
   ASSERT_TRUE(QDir().mkpath(dir.path()));
