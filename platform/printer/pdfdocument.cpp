@@ -10,7 +10,9 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <algorithm>
+#include <cstring>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -73,62 +75,92 @@ bool AnyTransparent(const QImage& image) {
   return false;
 }
 
-struct Band {
-  std::vector<uchar> out;
+// A band's deflated bytes. The buffer is left uninitialised, so only the
+// pages that deflate writes are ever touched: a page's worst case is about
+// its raw size, its photograph's deflated bytes far fewer.
+}  // namespace
+
+struct DeflatedBand {
+  std::unique_ptr<uchar[]> out;
+  size_t capacity = 0;
+  size_t used = 0;
   uLong adler = 1;
   qsizetype bytes = 0;
+  void Reserve(size_t n) {
+    std::unique_ptr<uchar[]> bigger(new uchar[n]);
+    if (used) std::memcpy(bigger.get(), out.get(), used);
+    out = std::move(bigger);
+    capacity = n;
+  }
 };
+
+namespace {
 
 // Deflates rows [begin, end) as one piece of a zlib stream: the last piece
 // ends the stream, the others end on a byte boundary (a sync flush).
-void DeflateBand(const ImageRows& rows, int begin, int end, bool last, Band& band) {
+void DeflateBand(const ImageRows& rows, int begin, int end, bool last, DeflatedBand& band) {
   z_stream z{};
   if (deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw PrinterError("The print file's pixels cannot be compressed.");
   const qsizetype rowBytes = rows.Bytes();
-  band.out.resize(deflateBound(&z, uLong(rowBytes) * uLong(end - begin)) + 64);
+  band.Reserve(deflateBound(&z, uLong(rowBytes) * uLong(end - begin)) + 64);
   std::vector<uchar> scratch;
-  z.next_out = band.out.data();
-  z.avail_out = uInt(band.out.size());
-  auto grow = [&] {
-    const size_t used = band.out.size() - z.avail_out;
-    band.out.resize(band.out.size() * 2);
-    z.next_out = band.out.data() + used;
-    z.avail_out = uInt(band.out.size() - used);
+  auto room = [&] {
+    if (band.used == band.capacity) band.Reserve(band.capacity * 2);
+    z.next_out = band.out.get() + band.used;
+    z.avail_out = uInt(band.capacity - band.used);
+  };
+  auto step = [&](int flush) {
+    room();
+    const int r = deflate(&z, flush);
+    band.used = band.capacity - z.avail_out;
+    return r;
   };
   for (int y = begin; y < end; ++y) {
     const uchar* row = rows.Row(y, scratch);
     band.adler = adler32(band.adler, row, uInt(rowBytes));
     z.next_in = const_cast<uchar*>(row);
     z.avail_in = uInt(rowBytes);
-    while (z.avail_in > 0) {
-      if (z.avail_out == 0) grow();
-      deflate(&z, Z_NO_FLUSH);
-    }
+    while (z.avail_in > 0) step(Z_NO_FLUSH);
   }
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
   for (;;) {
-    if (z.avail_out == 0) grow();
-    const int r = deflate(&z, flush);
+    const int r = step(flush);
     if ((last && r == Z_STREAM_END) || (!last && r == Z_OK && z.avail_out > 0)) break;
   }
-  band.out.resize(band.out.size() - z.avail_out);
   band.bytes = rowBytes * (end - begin);
   deflateEnd(&z);
 }
 
+}  // namespace
+
+// A zlib stream in pieces: its header, the bands in order, its check value.
+struct DeflatedPixels {
+  QByteArray head;
+  std::vector<DeflatedBand> bands;
+  QByteArray tail;
+  [[nodiscard]] qsizetype Size() const {
+    qsizetype size = head.size() + tail.size();
+    for (const DeflatedBand& b : bands) size += qsizetype(b.used);
+    return size;
+  }
+};
+
+namespace {
+
 // The rows as one zlib stream, deflated in bands side by side.
-QByteArray Deflate(const ImageRows& rows) {
+DeflatedPixels Deflate(const ImageRows& rows) {
   const int height = rows.image.height();
   const qsizetype total = rows.Bytes() * height;
   const int threads = int(std::max(1u, std::thread::hardware_concurrency()));
   const int bands = int(std::clamp<qsizetype>(total / kBandBytes, 1, std::min(threads, height)));
-  std::vector<Band> band(static_cast<size_t>(bands));
+  DeflatedPixels d;
+  d.bands.resize(static_cast<size_t>(bands));
   std::vector<std::exception_ptr> failed(static_cast<size_t>(bands));
   auto work = [&](int i) {
     try {
       DeflateBand(rows, height * i / bands, height * (i + 1) / bands, i == bands - 1,
-                  band[size_t(i)]);
+                  d.bands[size_t(i)]);
     } catch (...) {
       failed[size_t(i)] = std::current_exception();
     }
@@ -139,18 +171,11 @@ QByteArray Deflate(const ImageRows& rows) {
   for (std::thread& t : helpers) t.join();
   for (const std::exception_ptr& e : failed)
     if (e) std::rethrow_exception(e);
-  QByteArray stream;
-  qsizetype size = 6;
-  for (const Band& b : band) size += qsizetype(b.out.size());
-  stream.reserve(size);
-  stream.append(char(0x78)).append(char(0x01));  // zlib header of the fastest level
+  d.head.append(char(0x78)).append(char(0x01));  // zlib header of the fastest level
   uLong adler = 1;
-  for (const Band& b : band) {
-    stream.append(reinterpret_cast<const char*>(b.out.data()), qsizetype(b.out.size()));
-    adler = adler32_combine(adler, b.adler, z_off_t(b.bytes));
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) stream.append(char((adler >> shift) & 0xFF));
-  return stream;
+  for (const DeflatedBand& b : d.bands) adler = adler32_combine(adler, b.adler, z_off_t(b.bytes));
+  for (int shift = 24; shift >= 0; shift -= 8) d.tail.append(char((adler >> shift) & 0xFF));
+  return d;
 }
 
 // A text string of any characters: UTF-16 with its byte order mark, in hex.
@@ -195,11 +220,27 @@ void PdfDocument::writeObject(int number, const QByteArray& body) {
   write(QByteArray::number(number) + " 0 obj\n" + body + "\nendobj\n");
 }
 
-void PdfDocument::writeStream(int number, const QByteArray& dictionary, const QByteArray& data) {
+void PdfDocument::beginStream(int number, const QByteArray& dictionary, qsizetype length) {
   offsets_[number - 1] = file_.pos();
   write(QByteArray::number(number) + " 0 obj\n<< " + dictionary + " /Length " +
-        QByteArray::number(data.size()) + " >>\nstream\n");
+        QByteArray::number(length) + " >>\nstream\n");
+}
+
+void PdfDocument::writeStream(int number, const QByteArray& dictionary, const QByteArray& data) {
+  beginStream(number, dictionary, data.size());
   write(data);
+  write("\nendstream\nendobj\n");
+}
+
+// The deflated pieces go to the file as they are, never joined in memory.
+void PdfDocument::writeStream(int number, const QByteArray& dictionary,
+                              const DeflatedPixels& data) {
+  beginStream(number, dictionary, data.Size());
+  write(data.head);
+  for (const DeflatedBand& b : data.bands)
+    if (file_.write(reinterpret_cast<const char*>(b.out.get()), qint64(b.used)) != qint64(b.used))
+      fail();
+  write(data.tail);
   write("\nendstream\nendobj\n");
 }
 

@@ -94,6 +94,8 @@ struct SpoolState {
 // when it is no spool file or a crash cut off its header.
 bool ReadSpoolState(QIODevice& in, SpoolState& state);
 
+struct DeflatedPixels;
+
 // The PDF of a document, written page by page as the pages are finished,
 // under a temporary name; Finish gives it its own name. Each bitmap is stored
 // once, its pixels deflated (lossless) on worker threads.
@@ -119,7 +121,9 @@ class PdfDocument {
   void write(const QByteArray& bytes);
   int newObject();
   void writeObject(int number, const QByteArray& body);
+  void beginStream(int number, const QByteArray& dictionary, qsizetype length);
   void writeStream(int number, const QByteArray& dictionary, const QByteArray& data);
+  void writeStream(int number, const QByteArray& dictionary, const DeflatedPixels& data);
   int imageObject(const QImage& image);
 
   QString path_;
