@@ -5,8 +5,10 @@
 // the same preparation at the same decode scale and composing the same cells
 // into a compressed page, in the same run. Neither side counts a process
 // start-up: ImageMagick's is measured and taken off. Also: ten queued jobs
-// against ten times one, the peak memory of a job against the photograph
-// decoded at the print's decode scale, and the cost of an idle tick.
+// against ten times one, the peak memory of a job and of a batch (whose run
+// prepares the photographs of the rows behind the current one) against the
+// photograph decoded at the print's decode scale, and the cost of an idle
+// tick.
 //
 // RAVELT_BENCH_PHOTO names another JPEG to run on. The scheduler of the build
 // folder (scripts/cups start, which scripts/bench does) takes the documents.
@@ -243,7 +245,12 @@ int MeasureJobMemory(const QString& photo) {
   ResetPeak();
   before = StatusKb("VmRSS");
   s.PrintBatch(photo, 1);
-  std::printf("%ld %ld\n", first, PeakKb() - before);
+  const long later = PeakKb() - before;
+  // A batch, whose run prepares the next photographs while a page spools.
+  ResetPeak();
+  before = StatusKb("VmRSS");
+  s.PrintBatch(photo, 10);
+  std::printf("%ld %ld %ld\n", first, later, PeakKb() - before);
   return 0;
 }
 
@@ -317,11 +324,13 @@ int main(int argc, char** argv) {
   QProcess child;
   child.start(QCoreApplication::applicationFilePath(), {"--job-memory", photo});
   child.waitForFinished(300000);
-  long firstKb = 0, laterKb = 0;
-  std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld", &firstKb, &laterKb);
+  long firstKb = 0, laterKb = 0, batchKb = 0;
+  std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %ld", &firstKb, &laterKb,
+              &batchKb);
   const double decodedMb = double(g.decoded.width()) * g.decoded.height() * 3 / 1e6;
-  for (const auto& [what, kb] :
-       {std::pair{"peak memory of a first job", firstKb}, {"peak memory of a later job", laterKb}})
+  for (const auto& [what, kb] : {std::pair{"peak memory of a first job", firstKb},
+                                 {"peak memory of a later job", laterKb},
+                                 {"peak memory of a later ten-job batch", batchKb}})
     std::printf("%-44s %8.1f MB   decoded photograph %.1f MB   ratio %.2f   target <= 2x: %s\n",
                 what, kb * 1.024 / 1000, decodedMb, kb * 1.024 / 1000 / decodedMb,
                 kb * 1.024 / 1000 <= 2 * decodedMb ? "met" : "NOT MET");

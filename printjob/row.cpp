@@ -1,6 +1,7 @@
 #include "printjob/row.h"
 
 #include "db/dataset.h"
+#include "db/error.h"
 
 namespace printjob {
 
@@ -35,5 +36,46 @@ void DatasetRow::SetInteger(const QString& column, int value) {
 void DatasetRow::SetBoolean(const QString& column, bool value) {
   if (db::Field* f = FieldFor(column)) f->SetAsBoolean(value);
 }
+
+namespace {
+
+template <typename T, typename Reading>
+void Take(T& value, std::exception_ptr& failure, QString& what, Reading read) {
+  try {
+    value = read();
+  } catch (const std::exception& e) {
+    failure = std::current_exception();
+    what = QString::fromUtf8(e.what());
+  }
+}
+
+template <typename Read>
+auto Give(const Read& r) {
+  if (r.failure) std::rethrow_exception(r.failure);
+  return r.value;
+}
+
+}  // namespace
+
+RowCopy::RowCopy(const RowReader& row, const QStringList& columns) {
+  for (const QString& name : columns) {
+    Column& c = columns_[name];
+    Take(c.text.value, c.text.failure, c.text.what, [&] { return row.Text(name); });
+    Take(c.integer.value, c.integer.failure, c.integer.what, [&] { return row.Integer(name); });
+    Take(c.boolean.value, c.boolean.failure, c.boolean.what, [&] { return row.Boolean(name); });
+  }
+}
+
+const RowCopy::Column& RowCopy::At(const QString& column) const {
+  const auto found = columns_.find(column);
+  if (found == columns_.end()) throw db::Error(QStringLiteral("Field '%1' not found").arg(column));
+  return found->second;
+}
+
+QString RowCopy::Text(const QString& column) const { return Give(At(column).text); }
+int RowCopy::Integer(const QString& column) const { return Give(At(column).integer); }
+bool RowCopy::Boolean(const QString& column) const { return Give(At(column).boolean); }
+
+bool RowCopy::operator==(const RowCopy& other) const { return columns_ == other.columns_; }
 
 }  // namespace printjob

@@ -5,6 +5,9 @@
 // server's tests stand a plain map in its place.
 
 #include <QString>
+#include <QStringList>
+#include <exception>
+#include <map>
 
 namespace db {
 class Dataset;
@@ -52,6 +55,43 @@ class DatasetRow : public RowReader, public RowWriter {
 
   db::Dataset& dataset_;
   Missing missing_;
+};
+
+// A row's values as another reader gives them, copied column by column, for
+// reading where the dataset is out of reach (another thread). A conversion
+// that failed in the copy fails again, with the same error, when it is read;
+// a column the copy does not hold raises db::Error as a dataset does.
+class RowCopy : public RowReader {
+ public:
+  RowCopy() = default;
+  RowCopy(const RowReader& row, const QStringList& columns);
+
+  QString Text(const QString& column) const override;
+  int Integer(const QString& column) const override;
+  bool Boolean(const QString& column) const override;
+
+  // The same columns read the same way (values and failures alike).
+  bool operator==(const RowCopy& other) const;
+
+ private:
+  template <typename T>
+  struct Read {
+    T value{};
+    std::exception_ptr failure;
+    QString what;  // of the failure, to compare copies
+    bool operator==(const Read& o) const {
+      return value == o.value && bool(failure) == bool(o.failure) && what == o.what;
+    }
+  };
+  struct Column {
+    Read<QString> text;
+    Read<int> integer;
+    Read<bool> boolean;
+    bool operator==(const Column&) const = default;
+  };
+  const Column& At(const QString& column) const;
+
+  std::map<QString, Column> columns_;
 };
 
 }  // namespace printjob

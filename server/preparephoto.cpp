@@ -259,7 +259,7 @@ void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& 
         printjob::CorrectedPrint(std::move(part), shown.translated(-window.topLeft()), corrections);
   }
   view.image.SetDpi(kPreparedDpi);
-  imaging::Save(view.image, output);
+  if (!output.isEmpty()) imaging::Save(view.image, output);
 }
 
 }  // namespace server

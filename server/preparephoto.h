@@ -37,7 +37,8 @@ enum class FitWay { kByBound, kWhole, kShownPart };
 // Rebuilds the job's photograph as the operator framed it: loaded, turned and
 // resampled by the photo cell's fill rule, the framing replayed in the working
 // view, then corrected and cut to what the view shows (colour values read
-// from row), and written to output as a bitmap at 300 dots per inch. The
+// from row), and written to output as a bitmap at 300 dots per inch (unless
+// output is empty: the caller writes it). The
 // job's pwidth and pheight are pixels afterwards. The view holds the
 // prepared photograph. A row whose framing values cannot make a print (a
 // zoom not above 0, a print or panel without pixels, an enlargement beyond

@@ -328,6 +328,40 @@ void PrintServer::PreparePhoto() {
                        Path(kPreparedPhoto));
 }
 
+printjob::RowCopy PrintServer::CurrentRowCopy() {
+  return printjob::RowCopy(printjob::DatasetRow(ADS_Baskilistesi), ADS_Baskilistesi.FieldNames());
+}
+
+void PrintServer::PrepareCurrentPhoto() {
+  if (ahead_.Count() > 0 && ahead_.Take(currentKimlik_, CurrentRowCopy(), CurrentJob, view_)) {
+    imaging::Save(view_.image, Path(kPreparedPhoto));
+    return;
+  }
+  PreparePhoto();
+}
+
+// The rows behind the current one, read as the run's loop reads them when
+// each comes to the head; a row that fails to read is left to its turn.
+void PrintServer::LookAhead(const std::function<bool()>& continuesRun) {
+  if (!sheetUse_.empty()) return;
+  TServerJob job = CurrentJob;
+  const int rows = ADS_Baskilistesi.RecordCount();
+  ADS_Baskilistesi.First();
+  for (int r = 1; r < rows && r <= PhotosAhead::kRows; ++r) {
+    ADS_Baskilistesi.Next();
+    if (!continuesRun()) break;
+    const int kimlik = ADS_Baskilistesi.FieldByName("Kimlik").AsInteger();
+    printjob::RowCopy row = CurrentRowCopy();
+    try {
+      ReadServerJob(row, job);
+    } catch (const std::exception&) {
+      break;
+    }
+    if (!ahead_.Holds(kimlik)) ahead_.Start(kimlik, std::move(row), job);
+  }
+  ADS_Baskilistesi.First();
+}
+
 void PrintServer::LoadChannelPrinterSetup() {
   QDir folder(programFolder_);
   if (!folder.exists("KNL") && !folder.mkdir("KNL")) {
@@ -376,6 +410,7 @@ void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
                            const std::function<void()>& loop) {
   runActive_ = true;
   auto end = [&] {
+    ahead_.Clear();
     const QString& m = CurrentJob.yataykesik;
     const bool closes =
         db::IsClosingMarker(m) || (endsOnContinue && m == marker(db::TCutMarker::cmContinue));
@@ -427,7 +462,11 @@ void PrintServer::PrintNormalJobs() {
     while (HasRows()) {
       if (CancelFlag || Stopping()) break;
       RequireGridCells(CurrentJob);
-      PreparePhoto();
+      PrepareCurrentPhoto();
+      LookAhead([this] {
+        return ADS_Baskilistesi.FieldByName("paket").AsInteger() != db::ckSheet &&
+               HeadText("kanalismi") == CurrentJob.kanalismi;
+      });
       imaging::Image page = WhitePage(CurrentJob, kPageDpi);
       const bool centred = ADS_Baskilistesi.FieldByName("paket").AsInteger() == db::ckNormal;
       PlaceGridCopies(page, CurrentJob, view_.image, 90, centred);
@@ -463,7 +502,11 @@ void PrintServer::PrintBiometricJobs() {
     while (HasRows()) {
       if (CancelFlag || Stopping()) break;
       RequireGridCells(CurrentJob);
-      PreparePhoto();
+      PrepareCurrentPhoto();
+      LookAhead([this] {
+        return ADS_Baskilistesi.FieldByName("biometrik").AsBoolean() &&
+               HeadText("kanalismi") == CurrentJob.kanalismi;
+      });
       // The page carries the resolution of the photograph loaded into it.
       imaging::Image page = WhitePage(CurrentJob, view_.image.DpiX());
       PlaceGridCopies(page, CurrentJob, view_.image, 90, false);

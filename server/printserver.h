@@ -9,6 +9,7 @@
 #include "db/dataset.h"
 #include "imaging/image.h"
 #include "platform/printer/spool.h"
+#include "server/photosahead.h"
 #include "server/preparephoto.h"
 #include "server/queuechanges.h"
 #include "server/serverjob.h"
@@ -96,6 +97,13 @@ class PrintServer {
   void DispatchHead();
   void ReadCurrentJob();
   void PreparePhoto();
+  // The current job's photograph: the one prepared ahead for its row, or
+  // prepared now.
+  void PrepareCurrentPhoto();
+  // Starts preparing the rows behind the current one that the run prints
+  // next: those for which continuesRun holds, read at the row in turn.
+  void LookAhead(const std::function<bool()>& continuesRun);
+  [[nodiscard]] printjob::RowCopy CurrentRowCopy();
   void BeginPrintRun();
   void LoadChannelPrinterSetup();
   void PrintRun(bool clearsCancel, bool endsOnContinue, const std::function<void()>& loop);
@@ -135,6 +143,7 @@ class PrintServer {
   ServerWindow& window_;
   QString programFolder_;
   WorkingView view_;
+  PhotosAhead ahead_;
   // The page start that waits for the first drawing on it.
   enum class PendingStart { None, Page, Document };
   PendingStart pending_ = PendingStart::None;

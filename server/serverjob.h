@@ -46,6 +46,7 @@ struct TServerJob {
   printjob::TChannelLayout layout;
   QString yataykesik;
   QString cerceve;
+  bool operator==(const TServerJob&) const = default;
 };
 
 // Fills job from row, column by column in the fixed reading order. A text

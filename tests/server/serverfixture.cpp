@@ -72,6 +72,7 @@ void FakeDocument::PrintPage(const imaging::Image& page, const platform::SpoolSh
   EXPECT_FALSE(docs.back().pages.back().has_value()) << "two pages drawn on one page";
   docs.back().pages.back() = page;
   docs.back().shares.push_back(shares);
+  if (onPage) onPage();
 }
 
 void FakeDocument::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {

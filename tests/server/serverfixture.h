@@ -48,6 +48,7 @@ class FakeDocument : public PrintDocument {
   std::vector<int> indexesSet;
   bool refusePages = false;
   bool refuseEnd = false;  // EndDoc closes the document, then raises
+  std::function<void()> onPage;  // called as each page is printed
 
   bool Printing() const override { return open_; }
   void SetPrinterIndex(int index) override { indexesSet.push_back(index); }
