@@ -1,8 +1,22 @@
 #include "server/photosahead.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <algorithm>
 
 namespace server {
+
+PhotosAhead::FileStamp PhotosAhead::StampOf(const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {true,
+          qint64(st.st_size),
+          qint64(st.st_ino),
+          qint64(st.st_dev),
+          qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+          qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
 
 bool PhotosAhead::Holds(int kimlik) const {
   return std::any_of(ahead_.begin(), ahead_.end(),
@@ -55,7 +69,7 @@ void PhotosAhead::Start(int kimlik, printjob::RowCopy row, const TServerJob& job
     }
     return p;
   });
-  ahead_.push_back(Ahead{kimlik, std::move(row), job, prepare->get_future()});
+  ahead_.push_back(Ahead{kimlik, std::move(row), job, StampOf(job.yol), prepare->get_future()});
   Run([prepare] { (*prepare)(); });
 }
 
@@ -69,7 +83,7 @@ bool PhotosAhead::Take(int kimlik, const printjob::RowCopy& row, TServerJob& job
   Ahead a = std::move(ahead_.front());
   ahead_.pop_front();
   Prepared p = a.prepared.get();
-  if (!p.ok || !(a.row == row) || !(a.job == job)) return false;
+  if (!p.ok || !(a.row == row) || !(a.job == job) || !(a.photo == StampOf(job.yol))) return false;
   job = std::move(p.job);
   view = std::move(p.view);
   return true;

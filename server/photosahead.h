@@ -18,9 +18,11 @@ namespace server {
 // The photographs of the queue rows that a run prints next, prepared on
 // worker threads while the current page is composed and spooled. A
 // preparation serves only the row it was made for, and only when that row
-// reads at its turn exactly as it read when the preparation began; any other
-// row, and any preparation that failed, is prepared again in the plain order
-// at its turn, so every page and every message is the plain order's.
+// reads at its turn exactly as it read when the preparation began, and its
+// photograph file is still the very file it was (a file deleted, replaced
+// or rewritten since is read again); any other row, and any preparation that
+// failed, is prepared again in the plain order at its turn, so every page
+// and every message is the plain order's.
 class PhotosAhead {
  public:
   // How many rows are prepared ahead of the current one at most.
@@ -49,10 +51,19 @@ class PhotosAhead {
     WorkingView view;
     bool ok = false;
   };
+  // What tells a file apart from the one it was: any write or replacement
+  // changes one of these.
+  struct FileStamp {
+    bool exists = false;
+    qint64 size = 0, inode = 0, device = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const QString& path);
   struct Ahead {
     int kimlik = 0;
     printjob::RowCopy row;
     TServerJob job;  // as read, before the preparation
+    FileStamp photo;
     std::future<Prepared> prepared;
   };
   void Run(std::function<void()> task);

@@ -341,23 +341,24 @@ void PrintServer::PrepareCurrentPhoto() {
 }
 
 // The rows behind the current one, read as the run's loop reads them when
-// each comes to the head; a row that fails to read is left to its turn.
+// each comes to the head; a row that fails to read is left to its turn, and
+// so is every row when the queue cannot be read ahead: looking ahead never
+// fails the current job.
 void PrintServer::LookAhead(const std::function<bool()>& continuesRun) {
   if (!sheetUse_.empty()) return;
   TServerJob job = CurrentJob;
   const int rows = ADS_Baskilistesi.RecordCount();
-  ADS_Baskilistesi.First();
-  for (int r = 1; r < rows && r <= PhotosAhead::kRows; ++r) {
-    ADS_Baskilistesi.Next();
-    if (!continuesRun()) break;
-    const int kimlik = ADS_Baskilistesi.FieldByName("Kimlik").AsInteger();
-    printjob::RowCopy row = CurrentRowCopy();
-    try {
+  try {
+    ADS_Baskilistesi.First();
+    for (int r = 1; r < rows && r <= PhotosAhead::kRows; ++r) {
+      ADS_Baskilistesi.Next();
+      if (!continuesRun()) break;
+      const int kimlik = ADS_Baskilistesi.FieldByName("Kimlik").AsInteger();
+      printjob::RowCopy row = CurrentRowCopy();
       ReadServerJob(row, job);
-    } catch (const std::exception&) {
-      break;
+      if (!ahead_.Holds(kimlik)) ahead_.Start(kimlik, std::move(row), job);
     }
-    if (!ahead_.Holds(kimlik)) ahead_.Start(kimlik, std::move(row), job);
+  } catch (const std::exception&) {
   }
   ADS_Baskilistesi.First();
 }

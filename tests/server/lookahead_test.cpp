@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <utility>
 
 #include "db/connection.h"
 #include "imaging/imagefile.h"
@@ -113,6 +114,40 @@ TEST(LookAhead, ARowChangedAfterItWasPreparedAheadPrintsAsItReadsAtItsTurn) {
   ASSERT_EQ(s.window.errors.size(), 1);
   EXPECT_TRUE(s.window.errors[0].contains("renkK")) << s.window.errors[0].toStdString();
   ASSERT_EQ(f.Queue().size(), 1u);
+}
+
+// The second row's photograph is replaced, or deleted, while the first page
+// prints: the row prints the file as it is at its turn, or fails there.
+TEST(LookAhead, APhotographReplacedOrDeletedAfterItWasReadAheadIsReadAtItsTurn) {
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "replaced");
+    ServerFolder f;
+    ServerUnderTest s(f);
+    const QString red = MakePhoto(f.Path("red.png"), 600, 400, kRed, kRed);
+    const QString second = MakePhoto(f.Path("second.png"), 600, 400, kRed, kRed);
+    f.Append(PackageJob("K", red, "basla"));
+    f.Append(PackageJob("K", second, "bitis"));
+    bool done = false;
+    s.printer.onPage = [&] {
+      if (std::exchange(done, true)) return;
+      if (deleted)
+        QFile::remove(second);
+      else
+        MakePhoto(second, 600, 400, kBlue, kBlue);
+    };
+    s.Tick();
+    ASSERT_EQ(s.printer.docs.size(), 1u);
+    if (deleted) {
+      EXPECT_EQ(s.printer.docs[0].pages.size(), 1u);
+      ASSERT_EQ(s.window.errors.size(), 1);
+      EXPECT_TRUE(s.window.errors[0].contains("second.png"));
+      EXPECT_EQ(f.Queue().size(), 1u);
+    } else {
+      ASSERT_EQ(s.printer.docs[0].pages.size(), 2u);
+      EXPECT_TRUE(Near(At(*s.printer.docs[0].pages[1], 100, 100), kBlue));
+      EXPECT_TRUE(f.Queue().empty());
+    }
+  }
 }
 
 // A photograph that is missing when it would be prepared ahead fails at its
