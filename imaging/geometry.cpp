@@ -7,10 +7,13 @@
 
 #include "imaging/operations.h"
 #include "imaging/parallel.h"
+#include "imaging/resample.h"
 
 namespace imaging {
 
 namespace {
+
+using detail::Taps;
 
 Image SameKind(const Image& like, int w, int h) {
   Image out = Image::Uninitialized(w, h, like.HasAlpha());
@@ -73,15 +76,6 @@ double Hermite(double t) {
   return t < 1.0 ? (2.0 * t - 3.0) * t * t + 1.0 : 0.0;
 }
 
-// For each output position the first source index and the fixed-point
-// weights of its taps (summing to kOne).
-struct Taps {
-  std::vector<int> first;
-  std::vector<int> count;
-  std::vector<int> offset;
-  std::vector<int> weights;
-};
-
 // The source pixels lo..hi that output position i of a resample from src to
 // dst pixels reads, around the source position centre.
 struct Span {
@@ -106,8 +100,40 @@ Span SpanOf(int i, double scale, double support, int src, Filter filter) {
 double ScaleOf(int src, int dst) { return static_cast<double>(src) / dst; }
 double SupportOf(double scale) { return std::max(1.0, scale); }
 
-// The taps of the output positions first .. first + count - 1, their source
-// indices counted from source pixel origin.
+// How many taps all dst output positions have together, without making them.
+double CountTaps(int src, int dst, Filter filter) {
+  const double scale = ScaleOf(src, dst);
+  const double support = SupportOf(scale);
+  long long total = 0;
+  for (int i = 0; i < dst; ++i) {
+    const Span span = SpanOf(i, scale, support, src, filter);
+    total += span.hi - span.lo + 1;
+  }
+  return static_cast<double>(total);
+}
+
+inline uchar Out(int acc) {
+  acc = (acc + kOne / 2) >> kShift;
+  return static_cast<uchar>(acc < 0 ? 0 : acc > 255 ? 255 : acc);
+}
+
+template <int N>
+void HorizontalRow(const uchar* s, uchar* d, const Taps& taps) {
+  const int dw = static_cast<int>(taps.first.size());
+  for (int x = 0; x < dw; ++x, d += N) {
+    const int* wt = &taps.weights[taps.offset[x]];
+    const uchar* p = s + taps.first[x] * N;
+    int acc[N] = {};
+    for (int k = 0; k < taps.count[x]; ++k, p += N)
+      for (int c = 0; c < N; ++c) acc[c] += wt[k] * p[c];
+    for (int c = 0; c < N; ++c) d[c] = Out(acc[c]);
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
 Taps MakeTaps(int src, int dst, Filter filter, int first, int count, int origin) {
   Taps taps;
   taps.first.resize(count);
@@ -143,64 +169,48 @@ Taps MakeTaps(int src, int dst, Filter filter, int first, int count, int origin)
   return taps;
 }
 
-// How many taps all dst output positions have together, without making them.
-double CountTaps(int src, int dst, Filter filter) {
-  const double scale = ScaleOf(src, dst);
-  const double support = SupportOf(scale);
-  long long total = 0;
-  for (int i = 0; i < dst; ++i) {
-    const Span span = SpanOf(i, scale, support, src, filter);
-    total += span.hi - span.lo + 1;
-  }
-  return static_cast<double>(total);
+bool HorizontalFirst(QSize source, QSize full, double taps_x, double taps_y) {
+  const double h_first =
+      static_cast<double>(source.height()) * taps_x + static_cast<double>(full.width()) * taps_y;
+  const double v_first =
+      static_cast<double>(source.width()) * taps_y + static_cast<double>(full.height()) * taps_x;
+  return h_first <= v_first;
 }
 
-inline uchar Out(int acc) {
-  acc = (acc + kOne / 2) >> kShift;
-  return static_cast<uchar>(acc < 0 ? 0 : acc > 255 ? 255 : acc);
+void HorizontalRows(const uchar* src, qsizetype src_bpl, uchar* dst, qsizetype dst_bpl, int rows,
+                    int channels, const Taps& taps) {
+  const long long dw = static_cast<long long>(taps.first.size());
+  ParallelBands(rows, dw * rows * 4, [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      if (channels == 4)
+        HorizontalRow<4>(src + y * src_bpl, dst + y * dst_bpl, taps);
+      else
+        HorizontalRow<3>(src + y * src_bpl, dst + y * dst_bpl, taps);
+    }
+  });
 }
 
-template <int N>
-void Horizontal(const Image& src, Image& dst, const Taps& taps) {
-  const int dw = dst.Width();
-  uchar* const dst_bits = dst.Bits();
-  const qsizetype dst_bpl = dst.BytesPerLine();
-  detail::ParallelBands(src.Height(), static_cast<long long>(dw) * src.Height() * 4,
-                        [&](int begin, int end) {
-                          for (int y = begin; y < end; ++y) {
-                            const uchar* s = src.Row(y);
-                            uchar* d = dst_bits + y * dst_bpl;
-                            for (int x = 0; x < dw; ++x, d += N) {
-                              const int* wt = &taps.weights[taps.offset[x]];
-                              const uchar* p = s + taps.first[x] * N;
-                              int acc[N] = {};
-                              for (int k = 0; k < taps.count[x]; ++k, p += N)
-                                for (int c = 0; c < N; ++c) acc[c] += wt[k] * p[c];
-                              for (int c = 0; c < N; ++c) d[c] = Out(acc[c]);
-                            }
-                          }
-                        });
+void VerticalRows(const std::function<const uchar*(int)>& row, uchar* dst, qsizetype dst_bpl,
+                  int begin, int end, int bytes, const Taps& taps) {
+  ParallelBands(end - begin, static_cast<long long>(bytes) * (end - begin), [&](int b0, int b1) {
+    std::vector<int> acc(bytes);
+    for (int y = begin + b0; y < begin + b1; ++y) {
+      std::fill(acc.begin(), acc.end(), 0);
+      const int* wt = &taps.weights[taps.offset[y]];
+      for (int k = 0; k < taps.count[y]; ++k) {
+        const uchar* s = row(taps.first[y] + k);
+        const int weight = wt[k];
+        for (int i = 0; i < bytes; ++i) acc[i] += weight * s[i];
+      }
+      uchar* d = dst + y * dst_bpl;
+      for (int i = 0; i < bytes; ++i) d[i] = Out(acc[i]);
+    }
+  });
 }
 
-void Vertical(const Image& src, Image& dst, const Taps& taps, int bytes) {
-  uchar* const dst_bits = dst.Bits();
-  const qsizetype dst_bpl = dst.BytesPerLine();
-  detail::ParallelBands(dst.Height(), static_cast<long long>(bytes) * dst.Height(),
-                        [&](int begin, int end) {
-                          std::vector<int> acc(bytes);
-                          for (int y = begin; y < end; ++y) {
-                            std::fill(acc.begin(), acc.end(), 0);
-                            const int* wt = &taps.weights[taps.offset[y]];
-                            for (int k = 0; k < taps.count[y]; ++k) {
-                              const uchar* s = src.Row(taps.first[y] + k);
-                              const int weight = wt[k];
-                              for (int i = 0; i < bytes; ++i) acc[i] += weight * s[i];
-                            }
-                            uchar* d = dst_bits + y * dst_bpl;
-                            for (int i = 0; i < bytes; ++i) d[i] = Out(acc[i]);
-                          }
-                        });
-}
+}  // namespace detail
+
+namespace {
 
 // The window of the resample of a source of size source to full, made from
 // part, the source's pixels from origin on: the taps of the window's
@@ -208,34 +218,28 @@ void Vertical(const Image& src, Image& dst, const Taps& taps, int bytes) {
 // (each pass rounds to 8 bits), so the pixels are the whole resample's.
 Image ResampleStraight(Image part, QPoint origin, QSize source, QSize full, const QRect& window,
                        Filter filter) {
-  const Taps tx =
-      MakeTaps(source.width(), full.width(), filter, window.left(), window.width(), origin.x());
-  const Taps ty =
-      MakeTaps(source.height(), full.height(), filter, window.top(), window.height(), origin.y());
+  const Taps tx = detail::MakeTaps(source.width(), full.width(), filter, window.left(),
+                                   window.width(), origin.x());
+  const Taps ty = detail::MakeTaps(source.height(), full.height(), filter, window.top(),
+                                   window.height(), origin.y());
   const bool whole = window == QRect(QPoint(0, 0), full);
   const double taps_x = whole ? tx.weights.size() : CountTaps(source.width(), full.width(), filter);
   const double taps_y =
       whole ? ty.weights.size() : CountTaps(source.height(), full.height(), filter);
-  // Pick the pass order that touches fewer taps in total.
-  const double h_first =
-      static_cast<double>(source.height()) * taps_x + static_cast<double>(full.width()) * taps_y;
-  const double v_first =
-      static_cast<double>(source.width()) * taps_y + static_cast<double>(full.height()) * taps_x;
   const int n = part.Channels();
   auto horizontal = [&](const Image& s) {
     Image d = SameKind(s, window.width(), s.Height());
-    if (n == 4)
-      Horizontal<4>(s, d, tx);
-    else
-      Horizontal<3>(s, d, tx);
+    detail::HorizontalRows(s.Bits(), s.BytesPerLine(), d.Bits(), d.BytesPerLine(), s.Height(), n,
+                           tx);
     return d;
   };
   auto vertical = [&](const Image& s) {
     Image d = SameKind(s, s.Width(), window.height());
-    Vertical(s, d, ty, s.Width() * n);
+    detail::VerticalRows([&s](int y) { return s.Row(y); }, d.Bits(), d.BytesPerLine(), 0,
+                         d.Height(), s.Width() * n, ty);
     return d;
   };
-  if (h_first <= v_first) {
+  if (detail::HorizontalFirst(source, full, taps_x, taps_y)) {
     Image mid = horizontal(part);
     part = Image();
     return vertical(mid);

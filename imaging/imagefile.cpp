@@ -12,12 +12,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "imaging/jpegerrors.h"
 #include "imaging/operations.h"
+#include "imaging/resample.h"
 
 namespace imaging {
 
@@ -69,6 +71,14 @@ struct JpegJob {
   double dpi_x = Image::kDefaultDpi, dpi_y = Image::kDefaultDpi;
   Image* out = nullptr;
   const char* limit_error = nullptr;
+  // With a valid size the rows go through a band resampler to that size
+  // instead of into out (unless they already have it).
+  QSize resample_to;
+  Filter filter = Filter::kHermite;
+  std::unique_ptr<detail::BandResampler> resampler;
+  std::exception_ptr resampler_error;
+  uchar* out_base = nullptr;
+  qsizetype out_bpl = 0;
 };
 
 bool ReadJpegHeader(jpeg_decompress_struct* cinfo, JpegJob* job) {
@@ -86,6 +96,38 @@ bool ReadJpegHeader(jpeg_decompress_struct* cinfo, JpegJob* job) {
   return !(job->header_only || job->needs_qt);
 }
 
+// Makes what the decoded rows go into once their size is known; false when
+// it cannot be had.
+bool StartOutput(JpegJob* job) {
+  if (static_cast<qint64>(job->width) * job->height > kMaxPixels) {
+    job->limit_error = "pixel limit";
+    return false;
+  }
+  const QSize decoded(job->width, job->height);
+  const bool resample = job->resample_to.isValid() && job->resample_to != decoded;
+  try {
+    if (resample) {
+      job->resampler =
+          std::make_unique<detail::BandResampler>(decoded, job->resample_to, job->filter);
+    } else {
+      *job->out = Image::Uninitialized(job->width, job->height);
+      job->out_base = job->out->Bits();
+      job->out_bpl = job->out->BytesPerLine();
+    }
+  } catch (const std::length_error&) {
+    if (resample)
+      job->resampler_error = std::current_exception();
+    else
+      job->limit_error = "out of memory";
+    return false;
+  }
+  return true;
+}
+
+uchar* OutputRow(const JpegJob* job, int y) {
+  return job->resampler ? job->resampler->Row(y) : job->out_base + y * job->out_bpl;
+}
+
 void DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegJob* job) {
   cinfo->out_color_space = JCS_RGB;
   cinfo->scale_num = static_cast<unsigned>(job->scale_num);
@@ -93,28 +135,22 @@ void DecodeJpegRows(jpeg_decompress_struct* cinfo, JpegJob* job) {
   jpeg_calc_output_dimensions(cinfo);
   job->width = static_cast<int>(cinfo->output_width);
   job->height = static_cast<int>(cinfo->output_height);
-  if (static_cast<qint64>(job->width) * job->height > kMaxPixels) {
-    job->limit_error = "pixel limit";
-    return;
-  }
-  try {
-    *job->out = Image::Uninitialized(job->width, job->height);
-  } catch (const std::length_error&) {
-    job->limit_error = "out of memory";
-    return;
-  }
+  if (!StartOutput(job)) return;
   jpeg_start_decompress(cinfo);
   // Several rows per call: libjpeg then writes them in place instead of
-  // copying from its own row buffer.
+  // copying from its own row buffer. The resampler takes each band of rows
+  // once it is whole.
   constexpr int kRows = 16;
-  uchar* base = job->out->Bits();
-  const qsizetype bpl = job->out->BytesPerLine();
+  const int band = job->resampler ? job->resampler->BandRows() : job->height;
   JSAMPROW rows[kRows];
   while (cinfo->output_scanline < cinfo->output_height) {
     const int first = static_cast<int>(cinfo->output_scanline);
-    const int count = std::min(kRows, job->height - first);
-    for (int i = 0; i < count; ++i) rows[i] = base + (first + i) * bpl;
+    const int band_end = std::min(job->height, (first / band + 1) * band);
+    const int count = std::min(kRows, band_end - first);
+    for (int i = 0; i < count; ++i) rows[i] = OutputRow(job, first + i);
     jpeg_read_scanlines(cinfo, rows, static_cast<JDIMENSION>(count));
+    if (job->resampler && static_cast<int>(cinfo->output_scanline) == band_end)
+      job->resampler->BandDone(band_end);
   }
   jpeg_finish_decompress(cinfo);
 }
@@ -165,27 +201,36 @@ int DctScaleFor(int w, int h, QSize target) {
 Image LoadWithQt(const QString& path, QSize scaled);
 QString QtFormat(const QString& path);
 
-Image DecodeJpeg(const QString& path, int scale_num) {
+// Decodes at scale_num / 8; with a valid resample_to the picture is then
+// resampled to that size (see LoadAtLeastResampled).
+Image DecodeJpeg(const QString& path, int scale_num, QSize resample_to = QSize(),
+                 Filter filter = Filter::kHermite) {
   auto f = OpenFile(path);
   Image image;
   JpegJob job;
   job.file = f.get();
   job.scale_num = scale_num;
   job.out = &image;
+  job.resample_to = resample_to;
+  job.filter = filter;
   const QString error = RunJpeg(&job);
   if (!error.isEmpty())
     throw ImageError(path, QStringLiteral("not a readable JPEG (%1)").arg(error));
   CheckPixelLimit(path, job.full_width, job.full_height);
   if (job.needs_qt) {
     const QSize full(job.full_width, job.full_height);
-    return LoadWithQt(path, scale_num == 8 ? QSize() : (full * scale_num + QSize(7, 7)) / 8);
+    image = LoadWithQt(path, scale_num == 8 ? QSize() : (full * scale_num + QSize(7, 7)) / 8);
+    if (resample_to.isValid()) Resample(image, resample_to.width(), resample_to.height(), filter);
+    return image;
   }
+  if (job.resampler_error) std::rethrow_exception(job.resampler_error);
   if (job.limit_error)
     throw ImageError(path, std::strcmp(job.limit_error, "pixel limit") == 0
                                ? PixelLimitText(job.width, job.height)
                                : QStringLiteral("not enough memory for %1 x %2 pixels")
                                      .arg(job.width)
                                      .arg(job.height));
+  if (job.resampler) image = job.resampler->Finish();
   image.SetDpi(job.dpi_x, job.dpi_y);
   return image;
 }
@@ -646,6 +691,21 @@ Image LoadPreview(const QString& path, QSize target, bool auto_orient) {
 Image LoadAtLeast(const QString& path, QSize minimum) {
   return LoadScaled(path, false, false,
                     [minimum](int w, int h) { return DctScaleFor(w, h, minimum); });
+}
+
+Image LoadAtLeastResampled(const QString& path, QSize minimum, QSize size, Filter filter) {
+  if (size.width() > 0 && size.height() > 0 && KindOf(path) == Kind::kJpeg) {
+    try {
+      const JpegJob header = JpegHeader(path);
+      return DecodeJpeg(path, DctScaleFor(header.full_width, header.full_height, minimum), size,
+                        filter);
+    } catch (const std::length_error& e) {
+      throw ImageError(path, QString::fromStdString(e.what()));
+    }
+  }
+  Image image = LoadAtLeast(path, minimum);
+  Resample(image, size.width(), size.height(), filter);
+  return image;
 }
 
 QSize ReducedSize(QSize size, int factor) {

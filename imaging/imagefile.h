@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/image.h"
+#include "imaging/operations.h"
 
 namespace imaging {
 
@@ -52,6 +53,15 @@ Image LoadPreview(const QString& path, QSize target, bool auto_orient = false);
 // than the picture). For work that resamples down to a known size anyway;
 // take ratios from ReadParams, since a scaled decode rounds the sides up.
 Image LoadAtLeast(const QString& path, QSize minimum);
+
+// What LoadAtLeast(path, minimum) and then Resample(image, size.width(),
+// size.height(), filter) give, pixel for pixel and with the same resolution,
+// without the whole decoded picture ever being held: a JPEG that libjpeg
+// gives as RGB is decoded in bands of rows, the resample's first pass taking
+// each band on a worker thread while the next one is decoded. Other
+// pictures (CMYK JPEGs among them) are loaded and then resampled.
+Image LoadAtLeastResampled(const QString& path, QSize minimum, QSize size,
+                           Filter filter = Filter::kHermite);
 
 // The size of a picture reduced by a whole factor: its sides divided by the
 // factor, rounded up.

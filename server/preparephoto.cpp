@@ -239,9 +239,16 @@ void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& 
 
   const bool whole = way == FitWay::kWhole || (way == FitWay::kByBound && Pixels(fitted) <= bound);
   if (whole) {
-    view.image = LoadWhole(job.yol, original, decoding);
-    if (plan.turn) imaging::Rotate(view.image, printjob::kPortraitTurn);
-    imaging::Resample(view.image, fitted.width(), fitted.height(), imaging::Filter::kHermite);
+    if (decoding.kind == Decoding::kJpegAtLeast && !plan.turn) {
+      // Decoded in bands and resampled as they come: the same pixels
+      // without the decoded photograph held whole.
+      view.image = imaging::LoadAtLeastResampled(job.yol, decoding.needed, fitted,
+                                                 imaging::Filter::kHermite);
+    } else {
+      view.image = LoadWhole(job.yol, original, decoding);
+      if (plan.turn) imaging::Rotate(view.image, printjob::kPortraitTurn);
+      imaging::Resample(view.image, fitted.width(), fitted.height(), imaging::Filter::kHermite);
+    }
     view.image.SetDpi(kPreparedDpi);
     view.image = printjob::CorrectedPrint(std::move(view.image), shown, corrections);
   } else {

@@ -83,6 +83,25 @@ TEST_F(PrepareBounds, TheShownPartAloneGivesTheWholeWaysPrint) {
   }
 }
 
+// A JPEG larger than its fit is decoded in bands and resampled as they come
+// on the whole way; the shown part's way decodes it whole: the same print.
+TEST_F(PrepareBounds, AJpegDecodedInBandsGivesTheShownPartsPrint) {
+  const QString landscape = Save("camera.jpg", imaging::test::Photo(3001, 1999, 9));
+  const QString portrait = Save("upright.jpg", imaging::test::Photo(1999, 3001, 8));
+  std::vector<TServerJob> jobs = {Job(landscape, 1), Job(landscape, 0.8), Job(landscape, 2, 2),
+                                  Job(portrait, 1)};
+  jobs[1].scrollX = 77;
+  jobs[1].sharp = 4;
+  jobs[2].durum = true;
+  for (const TServerJob& job : jobs) {
+    SCOPED_TRACE(QStringLiteral("%1 at zoom %2").arg(job.yol).arg(job.zoom).toStdString());
+    const imaging::Image whole = Prepared(job, FitWay::kWhole);
+    const imaging::Image part = Prepared(job, FitWay::kShownPart);
+    ASSERT_EQ(part.Size(), whole.Size());
+    EXPECT_TRUE(part == whole);
+  }
+}
+
 TEST_F(PrepareBounds, RowsThatMakeNoPrintAreRefusedNamingColumnAndValue) {
   const QString photo = Save("p.png", imaging::test::Photo(600, 400));
   struct Case {
