@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <utility>
 
 #include "db/connection.h"
@@ -51,6 +52,14 @@ std::vector<printjob::TPrintJob> VariedBatch(ServerFolder& f) {
   return jobs;
 }
 
+// Makes change once, as the first page prints: after the rows behind it
+// were read ahead, before their turn.
+void OnFirstPage(ServerUnderTest& s, std::function<void()> change) {
+  s.printer.onPage = [change = std::move(change), done = false]() mutable {
+    if (!std::exchange(done, true)) change();
+  };
+}
+
 QByteArray FileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -95,16 +104,13 @@ TEST(LookAhead, ARowChangedAfterItWasPreparedAheadPrintsAsItReadsAtItsTurn) {
   f.Append(PackageJob("K", red, "basla"));
   f.Append(PackageJob("K", red, "devam"));
   f.Append(PackageJob("K", red, "bitis"));
-  bool changed = false;
-  s.printer.onPage = [&] {
-    if (changed) return;
-    changed = true;
+  OnFirstPage(s, [&] {
     db::Connection c;
     c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + f.DatabasePath();
     c.Open();
     db::ExecSql(c, "update baskilistesi set yol = ? where Kimlik = 2", {blue});
     db::ExecSql(c, "update baskilistesi set renkK = 'x' where Kimlik = 3");
-  };
+  });
   s.Tick();
   ASSERT_EQ(s.printer.docs.size(), 1u);
   ASSERT_EQ(s.printer.docs[0].pages.size(), 2u);
@@ -127,14 +133,12 @@ TEST(LookAhead, APhotographReplacedOrDeletedAfterItWasReadAheadIsReadAtItsTurn) 
     const QString second = MakePhoto(f.Path("second.png"), 600, 400, kRed, kRed);
     f.Append(PackageJob("K", red, "basla"));
     f.Append(PackageJob("K", second, "bitis"));
-    bool done = false;
-    s.printer.onPage = [&] {
-      if (std::exchange(done, true)) return;
+    OnFirstPage(s, [&] {
       if (deleted)
         QFile::remove(second);
       else
         MakePhoto(second, 600, 400, kBlue, kBlue);
-    };
+    });
     s.Tick();
     ASSERT_EQ(s.printer.docs.size(), 1u);
     if (deleted) {
