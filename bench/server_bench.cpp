@@ -38,6 +38,7 @@
 #include "server/preparephoto.h"
 #include "server/printserver.h"
 #include "tests/server/samplejobs.h"
+#include "tests/support/stationqueue.h"
 
 namespace {
 
@@ -108,12 +109,8 @@ struct Server {
   }
   void Append(const printjob::TPrintJob& job) {
     db::Connection c;
-    c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + Path("data.mdb");
-    c.Open();
-    db::Dataset q(&c);
-    q.DeclareFields(db::StationQueueFields());
-    q.SetCommandText(db::kQueueCommandText);
-    q.Open();
+    db::Dataset q;
+    testsupport::OpenStationQueue(c, q, Path("data.mdb"));
     q.Append();
     printjob::WritePrintJob(q, job);
     q.Post();

@@ -40,6 +40,7 @@
 #include "stationwindows.h"
 #include "tests/imaging/testimages.h"
 #include "tests/support/serverrun.h"
+#include "tests/support/stationqueue.h"
 #include "tests/support/underlocale.h"
 
 using namespace stationtest;
@@ -125,12 +126,8 @@ class BiometricPanel : public StationWindows {
   // The queue as stored, through the station's declared fields.
   std::vector<printjob::TPrintJob> Queue() {
     db::Connection c;
-    c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("data.mdb");
-    c.Open();
-    db::Dataset q(&c);
-    q.DeclareFields(db::StationQueueFields());
-    q.SetCommandText(db::kQueueCommandText);
-    q.Open();
+    db::Dataset q;
+    testsupport::OpenStationQueue(c, q, File("data.mdb"));
     std::vector<printjob::TPrintJob> jobs;
     for (; !q.Eof(); q.Next()) jobs.push_back(printjob::ReadPrintJob(q));
     return jobs;

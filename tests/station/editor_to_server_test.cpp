@@ -17,6 +17,7 @@
 #include "stationwindows.h"
 #include "tests/server/samplejobs.h"
 #include "tests/support/serverrun.h"
+#include "tests/support/stationqueue.h"
 
 using namespace stationtest;
 using namespace testsupport;
@@ -62,12 +63,7 @@ class EditorToServer : public StationWindows {
 
   // The folder's queue through the station's declared fields.
   void OpenQueue(db::Connection& c, db::Dataset& q) {
-    c.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("data.mdb");
-    c.Open();
-    q.SetConnection(&c);
-    q.DeclareFields(db::StationQueueFields());
-    q.SetCommandText(db::kQueueCommandText);
-    q.Open();
+    testsupport::OpenStationQueue(c, q, File("data.mdb"));
   }
 
   // A channel name no other test run uses.
