@@ -353,10 +353,13 @@ void PrintServer::LookAhead(const std::function<bool()>& continuesRun) {
     for (int r = 1; r < rows && r <= PhotosAhead::kRows; ++r) {
       ADS_Baskilistesi.Next();
       if (!continuesRun()) break;
+      // A row already being prepared is not read again: a row that reads
+      // sets every field of the job, so the next one needs nothing of it.
       const int kimlik = ADS_Baskilistesi.FieldByName("Kimlik").AsInteger();
+      if (ahead_.Holds(kimlik)) continue;
       printjob::RowCopy row = CurrentRowCopy();
       ReadServerJob(row, job);
-      if (!ahead_.Holds(kimlik)) ahead_.Start(kimlik, std::move(row), job);
+      ahead_.Start(kimlik, std::move(row), job);
     }
   } catch (const std::exception&) {
   }
