@@ -20,6 +20,7 @@
 #include "station/widgets/flowpanel.h"
 #include "station/widgets/look.h"
 #include "station/widgets/screen.h"
+#include "station/widgets/wrappingbutton.h"
 #include "station/widgets/zoomview.h"
 #include "station/windowrefs.h"
 
@@ -104,8 +105,9 @@ void TForm1::BuildBottomStrip() {
   Label2->setGeometry(151, 26, 390, 17);
   Label4 = SilverLabel("Label4", 11, Panel1);
   Label4->setGeometry(151, 44, 390, 17);
-  // The caption wraps under the arrows, as the design's button shows it.
-  sButton2 = new QPushButton(QStringLiteral("><\nRenk ve Adetleri\nTümüne Uygula"), Panel1);
+  // The caption's blanks put the arrows on a line of their own.
+  sButton2 = new station::WrappingButton(
+      QStringLiteral("          ><           Renk ve Adetleri Tümüne Uygula"), Panel1);
   sButton2->setObjectName(QStringLiteral("sButton2"));
   sButton2->setGeometry(548, 3, 112, 54);
   connect(sButton2, &QPushButton::clicked, this, &TForm1::sButton2Click);
@@ -113,6 +115,9 @@ void TForm1::BuildBottomStrip() {
   sBitBtn1->setObjectName(QStringLiteral("sBitBtn1"));
   sBitBtn1->setIconSize(QSize(40, 40));
   sBitBtn1->setFont(TahomaFont(16, true));
+  // Only a loaded group can be sent: when the cells cannot be laid out (a
+  // channel without a print aspect) nothing is loaded and nothing is sent.
+  sBitBtn1->setEnabled(false);
   connect(sBitBtn1, &QPushButton::clicked, this, &TForm1::sBitBtn1Click);
 }
 

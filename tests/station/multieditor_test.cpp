@@ -132,6 +132,7 @@ TEST_F(MultiEditor, ABatchOfSevenFromTheMainWindowToTheQueue) {
   EXPECT_EQ(e->windowTitle(), "PHOTO PRİNT");
   EXPECT_EQ(e->Label1->text(), "Kanal : Normal");
   EXPECT_EQ(e->Label2->text(), main->Label2->text());
+  EXPECT_EQ(e->sButton2->text(), "          ><           Renk ve Adetleri Tümüne Uygula");
 
   // 100 x 150 mm: the cells' views get side margins; the view is the
   // recorded print area, as measured less 2d, so it shows what is printed.
@@ -336,6 +337,28 @@ TEST_F(MultiEditor, ThePreviewsLevelsFollowTheBatchsChannelWhereverTheCursorHasM
   ASSERT_TRUE(Form1.Exists());
   EXPECT_EQ(Shown(e), QStringList{"dim.png"});
   EXPECT_EQ(e->Frame21->Model().Picture().Uncorrected(), imaging::Load(photos.last()));
+}
+
+TEST_F(MultiEditor, AChannelWithoutAPrintAspectLeavesNothingToSend) {
+  // A batch of one leaves CellsInUse 1 behind.
+  Send(StartBatch(Photos(1, "first")));
+  WaitUntilClosed();
+  Exec("delete from baskilistesi");
+  db::Dataset& kanal = DataModule5->ADS_kanal;
+  kanal.Edit();
+  kanal.FieldByName("pwidth").SetAsInteger(1);
+  kanal.Post();
+
+  TForm1* e = StartBatch(Photos(2));
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].startsWith("Floating point division by zero"))
+      << dialogs.errors[0].toStdString();
+  EXPECT_FALSE(e->sBitBtn1->isEnabled());
+  e->sBitBtn1Click();  // as a press queued before the failure would
+  QApplication::processEvents();
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_EQ(main->fotolist->count(), 2);
+  for (TFrame2* c : e->Cells()) EXPECT_TRUE(c->sPanel1->text().isEmpty());  // unloaded
 }
 
 TEST_F(MultiEditor, AutomaticPrintingSendsThirteenPhotographsInThreeGroups) {
