@@ -174,11 +174,18 @@ const QStringList& TPrinter::Printers() {
   return names_;
 }
 
+// The scheduler's default destination. Queues added without choosing a
+// default leave none; the first destination of the list then stands in,
+// as on a system that makes an installed printer its default.
 int TPrinter::defaultIndex() {
   load();
-  for (int i = 0; i < entries_.size(); ++i)
+  int first = -1;
+  for (int i = 0; i < entries_.size(); ++i) {
     if (entries_[i].isDefault) return i;
-  throw PrinterError(noDefault());
+    if (first < 0 && entries_[i].installed) first = i;
+  }
+  if (first < 0) throw PrinterError(noDefault());
+  return first;
 }
 
 void TPrinter::ensureCurrent() {

@@ -37,13 +37,14 @@ class TPrinter {
   // again after a while when none were found), plus any that SetPrinter added.
   const QStringList& Printers();
 
-  // The current entry; on first use the default destination is selected.
-  // Throws PrinterError when there is no default destination.
+  // The current entry; on first use the default printer is selected: the
+  // default destination, or the first destination where none is set.
+  // Throws PrinterError when there is no destination.
   int PrinterIndex();
-  // -1 starts the default destination afresh with its default device mode; the
+  // -1 starts the default printer afresh with its default device mode; the
   // current index keeps the device mode; another index starts that printer
   // with its default device mode. Throws PrinterError for an index outside
-  // the list or when -1 finds no default destination.
+  // the list or when -1 finds no destination.
   void SetPrinterIndex(int index);
 
   // The current printer's device, driver and port names and the handle of the

@@ -11,6 +11,7 @@
 #include "platform/printer/spool.h"
 #include "tests/printer/printed_pdf.h"
 #include "tests/printer/printer_fixture.h"
+#include "tests/support/schedulers.h"
 
 using namespace platform;
 using namespace printtest;
@@ -28,6 +29,13 @@ void UsePaper(TPrinter& p, int width, int length, std::int16_t orientation) {
   dm.dmOrientation = orientation;
   WriteDevMode(dm, bytes.data(), std::size_t(bytes.size()));
   p.SetPrinter(device, driver, port, GlobalFromBytes(bytes));
+}
+
+HGLOBAL DeviceModeOf(TPrinter& p) {
+  QString device, driver, port;
+  HGLOBAL h = 0;
+  p.GetPrinter(device, driver, port, h);
+  return h;
 }
 
 }  // namespace
@@ -127,6 +135,39 @@ TEST_F(PrinterList, NoSchedulerMeansNoPrinters) {
   EXPECT_NO_THROW(none.PrefetchPapers());  // no printer: nothing to ask
   EXPECT_THROW(none.PrinterIndex(), PrinterError);
   EXPECT_THROW(none.SetPrinterIndex(-1), PrinterError);
+}
+
+// Queues added without choosing a default (lpadmin -p NAME -E, no -d): the
+// first destination of the list stands in as the default printer, on first
+// use and afresh, and prints.
+TEST(PrinterWithoutDefault, TheFirstDestinationStandsInAndPrints) {
+  testsupport::OnScheduler on(testsupport::SchedulerWithoutDefault());
+  QStringList names;
+  for (const CupsDestination& d : CupsDestinations()) {
+    names << d.name;
+    EXPECT_FALSE(d.isDefault) << d.name.toStdString();
+  }
+  ASSERT_EQ(names, QStringList({"RaveltPDF", "RaveltPDF-Roll"}));
+
+  TPrinter& p = on.Printer();
+  QTemporaryDir spool;
+  p.SetSpoolFolder(spool.filePath("spool"));
+  EXPECT_EQ(p.PrinterIndex(), 0);
+  p.SetPrinterIndex(1);
+  p.SetPrinterIndex(-1);
+  EXPECT_EQ(p.PrinterIndex(), 0);
+  EXPECT_EQ(GlobalBytes(DeviceModeOf(p)), p.DefaultDevMode(0));
+
+  p.Title = UniqueTitle("nodef");
+  p.BeginDoc();
+  p.DrawImage(DarkImage(600, 300, 300), 300, 300);
+  p.EndDoc();
+  const QString pdf = WaitForPdf(p.LastJobId());
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_TRUE(pdf.startsWith(testsupport::SchedulerWithoutDefault().pdfDir));
+  EXPECT_EQ(ReadPdfInfo(pdf).pages, 1);
+  EXPECT_TRUE(JobAttributes(p.LastJobId())["job-printer-uri"].endsWith("/RaveltPDF"));
+  EXPECT_TRUE(InkBox(RenderPage(pdf, 1, 50), 50));
 }
 
 using Printing = PrinterTest;

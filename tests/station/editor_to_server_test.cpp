@@ -16,6 +16,7 @@
 #include "station/widgets/spinedit.h"
 #include "stationwindows.h"
 #include "tests/server/samplejobs.h"
+#include "tests/support/schedulers.h"
 #include "tests/support/serverrun.h"
 #include "tests/support/stationqueue.h"
 
@@ -80,6 +81,7 @@ class EditorToServer : public StationWindows {
     Start({Channel("Normal", 0)}, "Normal");
     ShowMain();
     TForm8* e = OpenEditor();
+    ASSERT_NE(e, nullptr) << dialogs.errors.join("|").toStdString();
     Click(e, "sButton2");
     e->KanalAdi->setText(typed);
     dialogs.printSetupAnswers.push_back([](platform::PrintSetupChoice& choice) {
@@ -133,6 +135,16 @@ TEST_F(EditorToServer, ChannelNameTypedWithBlanksAroundPrintsOnItsOwnQueue) {
   if (!HasPrintEnvironment()) GTEST_SKIP() << "needs RAVELT_PDF_DIR and RAVELT_PROGRAM_FOLDER";
   const QString name = UniqueName();
   SaveAndPrint(QChar('\t') + name + QChar(0xa0), name);
+}
+
+// Queues added without choosing a default printer: "AYARLAR" opens on the
+// first queue standing in as the default, and the channel made there on the
+// other queue prints on it.
+TEST_F(EditorToServer, OnASchedulerWithoutADefaultPrinterAChannelIsMadeAndPrints) {
+  if (!HasPrintEnvironment()) GTEST_SKIP() << "needs RAVELT_PDF_DIR and RAVELT_PROGRAM_FOLDER";
+  OnScheduler scheduler(SchedulerWithoutDefault());
+  const QString name = UniqueName();
+  SaveAndPrint(name, name);
 }
 
 }  // namespace

@@ -7,30 +7,27 @@
 #include <QDir>
 #include <QFile>
 
+#include "tests/support/schedulers.h"
+
 namespace {
 
 void DefaultEnv(const char* name, const QString& value) {
   if (qgetenv(name).isEmpty()) qputenv(name, value.toLocal8Bit());
 }
 
-// The tests' scheduler of this build folder: the socket that scripts/cups
-// start recorded, or where it would be, so that a test run without it fails
-// with "cannot be reached" instead of printing on the machine's printers.
-// The user's and the machine's printer choices (LPDEST, PRINTER,
-// ~/.cups/lpoptions, /etc/cups/client.conf) are kept away from the tests.
+// The tests' scheduler of this build folder (see schedulers.h). The user's
+// and the machine's printer choices (LPDEST, PRINTER, ~/.cups/lpoptions,
+// /etc/cups/client.conf) are kept away from the tests.
 void UseTheBuildsScheduler(const QString& binaryDir) {
-  const QString cups = binaryDir + "/cups";
-  QFile recorded(cups + "/server");
-  QString socket = cups + "/cupsd.sock";
-  if (recorded.open(QIODevice::ReadOnly))
-    socket = QString::fromLocal8Bit(recorded.readAll()).trimmed();
-  DefaultEnv("CUPS_SERVER", socket);
-  DefaultEnv("CUPS_SERVERROOT", cups + "/etc");
-  DefaultEnv("RAVELT_PDF_DIR", cups + "/pdf");
+  const testsupport::TestScheduler s = testsupport::BuildScheduler(binaryDir, "cups");
+  DefaultEnv("CUPS_SERVER", s.socket);
+  DefaultEnv("CUPS_SERVERROOT", s.serverRoot);
+  DefaultEnv("RAVELT_PDF_DIR", s.pdfDir);
   qunsetenv("LPDEST");
   qunsetenv("PRINTER");
-  QDir().mkpath(cups + "/home");
-  qputenv("HOME", (cups + "/home").toLocal8Bit());
+  const QString home = binaryDir + "/cups/home";
+  QDir().mkpath(home);
+  qputenv("HOME", home.toLocal8Bit());
 }
 
 }  // namespace
