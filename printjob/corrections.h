@@ -23,9 +23,11 @@ struct TCorrections {
 // The print of a framed photograph: the fitted photograph sharpened as a
 // whole (intensity sharp, neighbourhood 2, when sharp is above 0), so the
 // edges of the cut see their neighbours; cut to shown (image pixels, white
-// outside the photograph); then automatic levels when asked, the five strip
-// corrections in the strip's order, and hue and saturation with a lightness
-// change of 1. The resolution is kept.
+// outside the photograph); then automatic levels when asked (measured over
+// the whole cut), the five strip corrections in the strip's order, and hue
+// and saturation with a lightness change of 1. The corrections change the
+// photograph only: around it the print stays white paper, as the view shows
+// it. The resolution is kept.
 imaging::Image CorrectedPrint(imaging::Image fitted, const QRect& shown, const TCorrections& c);
 
 // How many pixels around the shown part the sharpening reads: a cut of the

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/imagefile.h"
+#include "platform/convert.h"
 #include "serverfixture.h"
 
 namespace server::test {
@@ -62,6 +63,47 @@ TEST_F(Prepare, ZoomedOutShowsThePhotographSmallerWithWhiteAround) {
   EXPECT_TRUE(Near(At(out, 3, 3), kWhite, 0));
   EXPECT_TRUE(Near(At(out, out.Width() / 2 - 20, out.Height() / 2), kRed));
   EXPECT_TRUE(Near(At(out, out.Width() / 2 + 20, out.Height() / 2), kGreen));
+}
+
+// The strip's corrections change the photograph; the white paper that a
+// zoomed-out or fitted view shows around it stays white in the print, both
+// when the whole photograph is fitted and when only its shown part is.
+TEST_F(Prepare, StripCorrectionsLeaveThePaperAroundThePhotographWhite) {
+  // Middle tones, which every correction changes.
+  const QColor warm(200, 90, 60), cool(60, 170, 110);
+  const QString landscape = MakePhoto(folder.Path("m.png"), 600, 400, warm, cool);
+  const QString wider = MakePhoto(folder.Path("w.png"), 600, 450, warm, cool);
+  struct Framed {
+    const char* what;
+    TServerJob job;
+    QPoint paper, photograph;  // print pixels
+  };
+  const Framed framings[] = {
+      {"zoomed out", Job(landscape, 2, 2), {3, 3}, {800, 598}},
+      // 4 : 3 in a 3 : 2 panel: the fill's zoom over the fit's is 1.125.
+      {"fitted", Job(wider, 1.125, 1.125), {40, 600}, {300, 600}},
+  };
+  StripColours contrast, cyan, gamma;
+  contrast.contrast = "-5";
+  cyan.cyan = 20;
+  gamma.gamma = platform::FloatToStr(1.3);
+  gamma.yellow = 10;
+  for (const Framed& f : framings) {
+    TServerJob neutral = f.job;
+    const QColor uncorrected = At(Run(neutral), f.photograph.x(), f.photograph.y());
+    for (const auto& [name, colours] :
+         {std::pair{"contrast -5", contrast}, {"cyan 20", cyan}, {"gamma 1.3, yellow 10", gamma}})
+      for (const FitWay way : {FitWay::kWhole, FitWay::kShownPart}) {
+        SCOPED_TRACE(std::string(f.what) + ", " + name);
+        TServerJob job = f.job;
+        WorkingView view;
+        PreparePhoto(job, colours, view, folder.Path("img/pk.bmp"), way);
+        const imaging::Image out = imaging::Load(folder.Path("img/pk.bmp"));
+        EXPECT_EQ(At(out, f.paper.x(), f.paper.y()), kWhite);
+        EXPECT_EQ(At(out, out.Width() - 1 - f.paper.x(), out.Height() - 1 - f.paper.y()), kWhite);
+        EXPECT_NE(At(out, f.photograph.x(), f.photograph.y()), uncorrected);
+      }
+  }
 }
 
 TEST_F(Prepare, PortraitIsTurnedClockwiseFirst) {

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include "platform/convert.h"
 #include "serverfixture.h"
 #include "tests/support/serverrun.h"
 
@@ -122,6 +123,59 @@ TEST_F(Program, PackagePageOnTheChannelsPaperWithThePhotographWhereTheOperatorPu
   EXPECT_TRUE(Near(page.pixelColor(1150, 1500), kRed, 40));
   EXPECT_TRUE(Near(page.pixelColor(1202, 900), kWhite, 20));
   EXPECT_TRUE(WaitForEmptyQueue());
+}
+
+// A zoomed-out and a fitted print with the strip's corrections: the
+// photograph is corrected, the paper around it is printed white.
+TEST_F(Program, StripCorrectionsLeaveThePaperAroundAZoomedOutOrFittedPrintWhite) {
+  const QString channel = UniqueChannel("wm");
+  WriteChannelSetup(folder.Path("KNL/" + channel + ".cfg"), "RaveltPDF", 1020, 1520);
+  const QColor warm(200, 90, 60), cool(60, 170, 110);
+  printjob::TPrintJob zoomedOut =
+      PackageJob(channel, MakePhoto(folder.Path("a.png"), 600, 400, warm, cool), "basla");
+  zoomedOut.zoom = zoomedOut.printersagsol = zoomedOut.printeraltust = "2";
+  zoomedOut.renkK = "-5";
+  // 4 : 3 in the 3 : 2 panel, shown whole: white left and right of it.
+  printjob::TPrintJob fitted =
+      PackageJob(channel, MakePhoto(folder.Path("b.png"), 600, 450, warm, cool), "bitis");
+  fitted.zoom = fitted.printersagsol = fitted.printeraltust = platform::FloatToStr(1.125);
+  fitted.renkR = 20;
+  fitted.renkL = platform::FloatToStr(1.3);
+  folder.Append(zoomedOut);
+  folder.Append(fitted);
+  Start();
+  const QStringList pdfs = WaitForPdfs(channel, 1);
+  ASSERT_EQ(pdfs.size(), 1);
+  ASSERT_EQ(ReadPdfInfo(pdfs[0]).pages, 2);
+  // The print lies turned on the 1204 x 1794 page, its right edge at the top.
+  struct Page {
+    const char* what;
+    std::vector<QPoint> paper;
+    QPoint photograph;
+    QColor corrected;
+  };
+  const Page pages[] = {
+      // (60, 170, 110) at contrast -5 is (75, 161, 114); the lightness step
+      // lifts it a little.
+      {"zoomed out, contrast -5",
+       {{20, 20}, {1180, 20}, {20, 1770}, {600, 200}},
+       {600, 700},
+       QColor(77, 164, 116)},
+      // Cyan 20 takes red to 40; gamma 1.3 then gives (61, 187, 134).
+      {"fitted, cyan 20, gamma 1.3",
+       {{600, 40}, {600, 1750}, {20, 40}},
+       {600, 300},
+       QColor(62, 191, 137)},
+  };
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(pages[i].what);
+    const QImage page = RenderPage(pdfs[0], i + 1, folder.Path());
+    ASSERT_FALSE(page.isNull());
+    for (const QPoint& at : pages[i].paper)
+      EXPECT_EQ(page.pixelColor(at), kWhite) << at.x() << "," << at.y();
+    EXPECT_TRUE(Near(page.pixelColor(pages[i].photograph), pages[i].corrected, 3))
+        << page.pixelColor(pages[i].photograph).name().toStdString();
+  }
 }
 
 TEST_F(Program, SheetAndBiometricRunsAndABatchAcrossTicks) {

@@ -53,14 +53,23 @@ inline TServerJob FramedJob(const QString& photo, double zoom, double divisor = 
   return j;
 }
 
-// A queue row's colour columns at their neutral values (gamma as given).
-class NeutralColours : public printjob::RowReader {
+// A queue row's colour columns: the strip's five values as given, neutral
+// unless set.
+class StripColours : public printjob::RowReader {
  public:
-  QString gamma = "1";
-  QString Text(const QString& c) const override { return c == "renkL" ? gamma : "0"; }
-  int Integer(const QString&) const override { return 0; }
+  int cyan = 0, magenta = 0, yellow = 0;  // renkR, renkG, renkB
+  QString contrast = "0", gamma = "1";    // renkK, renkL
+  QString Text(const QString& c) const override {
+    return c == "renkL" ? gamma : c == "renkK" ? contrast : "0";
+  }
+  int Integer(const QString& c) const override {
+    return c == "renkR" ? cyan : c == "renkG" ? magenta : c == "renkB" ? yellow : 0;
+  }
   bool Boolean(const QString&) const override { return false; }
 };
+
+// A queue row's colour columns at their neutral values (gamma as given).
+class NeutralColours : public StripColours {};
 
 // A sheet job: 3 columns by 2 rows of 30 x 20 mm prints on a 100 x 80 mm page.
 inline printjob::TPrintJob SheetJob(const QString& channel, const QString& photo,
