@@ -24,6 +24,12 @@ const QString kSheetFiller = QStringLiteral("img/pk2.jpg");
 
 QString marker(db::TCutMarker m) { return db::CutMarkerText(m); }
 
+// Whether the marker of the job read last ends the document at the end of
+// a run: a closing marker, and for the sheet run also "devam".
+bool ClosesDocument(const QString& m, bool sheetRun) {
+  return db::IsClosingMarker(m) || (sheetRun && m == marker(db::TCutMarker::cmContinue));
+}
+
 // The message of any failure of a job, naming its photograph. A JobError
 // has its final text already.
 QString describe(const std::exception& e, const TServerJob& job) {
@@ -221,12 +227,21 @@ platform::SpoolShares PrintServer::SheetShares(int share) const {
 
 // --- the queue changes of printed rows ----------------------------------
 
-void PrintServer::Apply(const QueueChanges& changes) {
+std::optional<MadeChange> PrintServer::Apply(const QueueChanges& changes) {
+  std::optional<MadeChange> current;
   // The row before the file: a kill between the two leaves a stray file,
   // never a queued job whose photograph is gone. A photograph goes only with
   // its row: a later job of the same number may have its name by now.
-  for (const QueueChange& c : ApplyQueueChanges(*ADS_Baskilistesi.GetConnection(), changes))
-    if (!c.photo.isEmpty()) DeleteBiometricPhoto(c.photo);
+  for (const MadeChange& made : ApplyQueueChanges(*ADS_Baskilistesi.GetConnection(), changes)) {
+    if (!made.change.photo.isEmpty()) DeleteBiometricPhoto(made.change.photo);
+    if (made.change.kimlik != currentKimlik_) continue;
+    // The station closes a batch by rewriting its last row's marker, maybe
+    // while the row printed: the document ends by the marker the row had
+    // when it left the queue (or its copies went down), not as it was read.
+    CurrentJob.yataykesik = made.marker;
+    current = made;
+  }
+  return current;
 }
 
 // Makes the changes, or, when the database refuses them, keeps them in the
@@ -253,9 +268,10 @@ bool PrintServer::ApplyPendingChanges() {
     db::ExecSql(connection, QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
   };
   bool applied = true;
+  std::optional<MadeChange> current;
   try {
     waitFor(250);
-    Apply(journal_.pending);
+    current = Apply(journal_.pending);
   } catch (const db::Error& e) {
     dbRefusal_ = e.Message();
     applied = false;
@@ -265,6 +281,10 @@ bool PrintServer::ApplyPendingChanges() {
   journal_.pending.clear();
   journal_.Save(JournalPath());
   waitSaid_ = false;
+  // The job that the last run read has left the queue only now: its row's
+  // marker as it stood then ends the document, as the run's end would have
+  // ended it had the database let the row go at once.
+  if (current && ClosesDocument(current->marker, current->change.copiesBefore >= 0)) EndDocument();
   return true;
 }
 
@@ -415,9 +435,7 @@ void PrintServer::PrintRun(bool clearsCancel, bool endsOnContinue,
   runActive_ = true;
   auto end = [&] {
     ahead_.Clear();
-    const QString& m = CurrentJob.yataykesik;
-    const bool closes =
-        db::IsClosingMarker(m) || (endsOnContinue && m == marker(db::TCutMarker::cmContinue));
+    const bool closes = ClosesDocument(CurrentJob.yataykesik, endsOnContinue);
     runActive_ = false;
     // Polling goes on also when ending the document fails (the spooler
     // refuses it): that failure is reported like any other.

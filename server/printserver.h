@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -124,7 +125,9 @@ class PrintServer {
   [[nodiscard]] QueueChanges TakeSheetUse();
   [[nodiscard]] platform::SpoolShares SheetShares(int share) const;
   bool ApplyOrKeep(const QueueChanges& changes);
-  void Apply(const QueueChanges& changes);
+  // Makes the changes; returns the change of the job read last when it was
+  // made, and then takes its row's marker as it stood into CurrentJob.
+  std::optional<MadeChange> Apply(const QueueChanges& changes);
   bool ApplyPendingChanges();
   [[nodiscard]] QString WaitMessage() const;
   void ResumeSheetsOf(const QString& channel, bool resume);

@@ -59,14 +59,14 @@ QueueChanges DecodeQueueChanges(const QByteArray& note) {
   return changes;
 }
 
-QueueChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes) {
-  QueueChanges made;
+MadeChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes) {
+  MadeChanges made;
   if (changes.empty()) return made;
   db::Transaction tx(connection);
   db::Dataset row(&connection);
-  row.SetCommandText(
-      QStringLiteral("select Kimlik from baskilistesi where Kimlik = :kimlik and yol = :yol and "
-                     "(:before < 0 or baskiadet = :before)"));
+  row.SetCommandText(QStringLiteral(
+      "select Kimlik, yataykesik from baskilistesi where Kimlik = :kimlik and yol = :yol and "
+      "(:before < 0 or baskiadet = :before)"));
   for (const QueueChange& c : changes) {
     row.Close();
     row.setParam("kimlik", c.kimlik);
@@ -81,7 +81,7 @@ QueueChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& c
       db::ExecSql(connection,
                   QStringLiteral("UPDATE baskilistesi SET \"baskiadet\" = ? WHERE \"Kimlik\" = ?"),
                   {c.copiesLeft, c.kimlik});
-    made.push_back(c);
+    made.push_back({c, row.FieldByName("yataykesik").AsString()});
   }
   row.Close();
   tx.Commit();

@@ -28,6 +28,15 @@ struct QueueChange {
 };
 using QueueChanges = std::vector<QueueChange>;
 
+// A change that was made, with the row's marker as it stood then, read in
+// the changing transaction: the station may have closed its batch on this
+// row while it printed.
+struct MadeChange {
+  QueueChange change;
+  QString marker;
+};
+using MadeChanges = std::vector<MadeChange>;
+
 // The changes as the note of a completion record in the spool file.
 QByteArray EncodeQueueChanges(const QueueChanges& changes);
 // The changes of a note; none for a note that is not one of ours.
@@ -37,7 +46,7 @@ QueueChanges DecodeQueueChanges(const QByteArray& note);
 // that changed a row (the others found it changed already). Throws
 // db::Error (nothing changed) when the database refuses, for instance while
 // another program holds its write lock or when the file is read-only.
-QueueChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes);
+MadeChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes);
 
 // What the server still owes the queue, in a file so that a kill forgets
 // nothing: changes that the database refused, made at a later tick, and

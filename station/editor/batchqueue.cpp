@@ -77,19 +77,15 @@ void MarkBatchEnd(db::Dataset& queue, const TStationState& state) {
     db::TerminateRow(queue);
     return;
   }
-  // The server prints the head of the queue and ends its document by the
-  // marker it read when it took the row, so a head row may be printing with
-  // its old marker now: a TerminateRow behind it ends the document then.
-  const bool atHead = queue.RecNo() == 1;
+  // The row may be printing now: the server ends its document by the marker
+  // the row has when it leaves the queue, so the new marker counts.
   try {
     SetMarker(queue, EndMarker(queue.FieldByName("yataykesik").AsString()));
   } catch (const db::Error&) {
     Reread(queue);
     if (FindLastBatchRow(queue, state)) throw;
     db::TerminateRow(queue);
-    return;
   }
-  if (atHead) db::TerminateRow(queue);
 }
 
 }  // namespace station

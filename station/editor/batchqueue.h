@@ -26,10 +26,10 @@ void QueueGroup(db::Dataset& queue, const std::vector<printjob::TPrintJob>& rows
 // nothing. Otherwise, on a fresh read of the queue taken under the write
 // lock, the batch's newest queued row (found by JobNumber in baskinorandom
 // and BatchChannelName in kanalismi, whatever other senders queued after
-// it) gets its end marker, EndMarker; when that row heads the queue (the
-// server may be printing it with the marker it read before), a TerminateRow
-// follows it; when none of the batch's rows is left (the server printed
-// them), a TerminateRow is appended instead.
+// it) gets its end marker, EndMarker, also while the server prints it (the
+// server ends the document by the marker the row has as it leaves the
+// queue); when none of the batch's rows is left (the server printed them), a
+// TerminateRow is appended instead.
 void CloseBatch(db::Dataset& queue, const TStationState& state);
 
 // The end marker on a queue already read: the same as CloseBatch after its

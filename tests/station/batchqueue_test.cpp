@@ -103,9 +103,9 @@ TEST_F(BatchQueue, BatchesWithAndWithoutPassedPhotographs) {
       {8,
        {{"a", "b", "c", "d", "e", "f"}, {"g", "h"}},
        {"basla", "7", "6", "5", "4", "3", "2", "bitis"}},
-      {3, {{"a", "c"}}, {"basla", "bitis"}},       // cell 2 passed: "basla", "2"
-      {2, {{"a"}}, {"basla-bitir", "sonlandır"}},  // cell 2 passed; the row heads the queue
-      {4, {{}}, {}},                               // all passed: nothing
+      {3, {{"a", "c"}}, {"basla", "bitis"}},  // cell 2 passed: "basla", "2"
+      {2, {{"a"}}, {"basla-bitir"}},          // cell 2 passed
+      {4, {{}}, {}},                          // all passed: nothing
   };
   for (const Case& c : cases) {
     ServerDeletesAll();
@@ -168,23 +168,6 @@ TEST_F(BatchQueue, ARowDeletedBetweenTheReadAndTheEditEndsTheBatchWithATerminate
   ServerDeletesAll();                 // the server prints it meanwhile
   MarkBatchEnd(queue, state);
   EXPECT_EQ(Markers(), QStringList{QString::fromUtf8("sonlandır")});
-}
-
-// The server ends its document by the marker of the row it printed last, as
-// it read it when it took the row from the head of the queue. A batch closed
-// while its last row heads the queue (and may be printing) leaves a
-// TerminateRow behind it, so the document ends whichever marker was read.
-TEST_F(BatchQueue, ABatchClosedWhileItsLastRowHeadsTheQueueIsEndedByATerminateRowToo) {
-  StartBatch(3);
-  QueueGroup(queue, Group({"a", "b", "c"}), state);
-  ServerDeletes(2);                      // a and b printed
-  const QString read = Markers().at(0);  // the server takes c
-  CloseBatch(queue, state);
-  EXPECT_EQ(Markers(), (QStringList{"bitis", QString::fromUtf8("sonlandır")}));
-  ServerDeletes(1);  // c printed: the run does not end the document on what it read
-  EXPECT_EQ(read, "1");
-  EXPECT_FALSE(db::IsClosingMarker(read));
-  EXPECT_EQ(Markers(), QStringList{QString::fromUtf8("sonlandır")});  // the next tick ends it
 }
 
 TEST_F(BatchQueue, AGroupTheDatabaseRefusesPartWayIsQueuedNoneThenOnceWhole) {

@@ -196,7 +196,7 @@ TEST_F(MultiEditor, PassedPhotographsSendNothingAndTheMarkersCountTheChosenOnes)
   } cases[] = {
       {3, {}, true, {"basla", "2", "bitis"}},
       {3, {2}, true, {"basla", "bitis"}},
-      {2, {2}, true, {"basla-bitir", "sonlandır"}},  // the row heads the queue
+      {2, {2}, true, {"basla-bitir"}},
       {2, {1, 2}, true, {}},
       {4, {}, false, {}},
   };
