@@ -47,6 +47,10 @@ void ChannelPrinter::PrintPage(const imaging::Image& page, const platform::Spool
   platform::Printer().FlushPage(shares);
 }
 
+bool ChannelPrinter::HoldsPagesThatPrint() const {
+  return platform::Printer().PagesThatPrint() > 0;
+}
+
 void ChannelPrinter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
   platform::Printer().CompleteShares(shares, note);
 }

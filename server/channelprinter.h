@@ -25,6 +25,7 @@ class ChannelPrinter : public PrintDocument {
   void BeginDoc(const QString& title) override;
   void NewPage() override;
   void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) override;
+  bool HoldsPagesThatPrint() const override;
   void CompleteShares(const QList<qint32>& shares, const QByteArray& note) override;
   void EndDoc() override;
   QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>& applyNote) override;

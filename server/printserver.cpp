@@ -8,6 +8,7 @@
 #include "db/error.h"
 #include "db/printqueue.h"
 #include "imaging/imagefile.h"
+#include "platform/printer/printer.h"
 #include "printjob/channelname.h"
 #include "printjob/row.h"
 #include "server/dispatch.h"
@@ -421,6 +422,30 @@ void PrintServer::PrintPage(const imaging::Image& page, const platform::SpoolSha
   }
   pending_ = PendingStart::None;
   pendingTitle_.clear();
+  try {
+    printer_.PrintPage(page, shares);
+  } catch (const platform::SpoolRoomError&) {
+    // Only a disk too full without the pages that we hold on it is the
+    // operator's to free.
+    if (!printer_.HoldsPagesThatPrint()) throw;
+    ContinueInNewDocument(page, shares);
+  }
+}
+
+// The open document's pages fill the spool's disk: it is ended and sent, so
+// that they leave the disk, and the run goes on in a new document. Copies of
+// this page printed before it are in the document sent, where they do not
+// print (their share is incomplete): they go into the new one first. A page
+// the new document has no room for either is refused to the operator.
+void PrintServer::ContinueInNewDocument(const imaging::Image& page,
+                                        const platform::SpoolShares& shares) {
+  EndDocument();
+  printer_.BeginDoc(DocumentTitle(CurrentJob.kanalismi));
+  if (shares.size() == 1)
+    for (int copy = 1; copy < shares[0].copy; ++copy) {
+      printer_.PrintPage(page, {{shares[0].share, shares[0].row, copy, shares[0].cells}});
+      printer_.NewPage();
+    }
   printer_.PrintPage(page, shares);
 }
 
@@ -584,8 +609,8 @@ void PrintServer::PrintSheets() {
   try {
     PrintSheetPages();
   } catch (...) {
-    // A sheet that fails part-way, or that the printer refuses, has used its
-    // copies up all the same, so a bad job cannot hold the queue.
+    // A sheet that fails part-way has used its copies up all the same, so a
+    // bad job cannot hold the queue (one the printer refused has used none).
     if (!sheetUse_.empty()) ApplyOrKeep(TakeSheetUse());
     throw;
   }
@@ -633,7 +658,12 @@ void PrintServer::PrintSheetPages() {
       if (caption) window_.SetBusyCursor(false);
     }
     const int share = nextShare_++;
-    PrintPage(page, SheetShares(share));
+    try {
+      PrintPage(page, SheetShares(share));
+    } catch (...) {
+      sheetUse_.clear();  // the sheet is not printed: its copies stay queued
+      throw;
+    }
     CompleteSheet(share, TakeSheetUse());  // only now that the page is safe
     if (fatal) std::rethrow_exception(fatal);
     if (HasRows() && !Stopping()) {

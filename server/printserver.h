@@ -33,8 +33,12 @@ class PrintDocument {
   virtual void NewPage() = 0;
   // Prints the page centred at its natural size; when it returns the page is
   // safe (flushed to the document's spool file) with the shares of queue
-  // rows that it carries.
+  // rows that it carries. A page that fails is dropped whole; one that the
+  // spool's disk has no room for raises platform::SpoolRoomError.
   virtual void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) = 0;
+  // True when the open document holds pages that print when it ends (their
+  // shares are complete): ending it takes them off the spool's disk.
+  [[nodiscard]] virtual bool HoldsPagesThatPrint() const = 0;
   // Records in the open document that these shares are complete, with the
   // queue changes they call for as the note; safe on disk when it returns.
   virtual void CompleteShares(const QList<qint32>& shares, const QByteArray& note) = 0;
@@ -119,6 +123,7 @@ class PrintServer {
   bool PrintCopies(const imaging::Image& page, int share);
   void StartPage();
   void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares);
+  void ContinueInNewDocument(const imaging::Image& page, const platform::SpoolShares& shares);
   void EndDocument();
   void RowPrinted(int share, const QueueChange& change);
   void CompleteSheet(int share, const QueueChanges& changes);

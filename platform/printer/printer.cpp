@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/programfolder.h"
@@ -83,18 +84,21 @@ struct OpenDocument {
         spool(folder, h),
         pdf(std::make_unique<PdfDocument>(PdfPathFor(spool.Path()), h)),
         reserve(keepFree) {}
+  // A finished page prints when every share it carries is complete.
+  [[nodiscard]] bool Prints(const SpoolShares& page) const {
+    return std::all_of(page.begin(), page.end(),
+                       [&](const SpoolShare& s) { return complete.contains(s.share); });
+  }
   [[nodiscard]] bool AllPagesPrint() const {
-    for (const SpoolShares& page : pages)
-      for (const SpoolShare& s : page)
-        if (!complete.contains(s.share)) return false;
-    return true;
+    return std::all_of(pages.begin(), pages.end(),
+                       [&](const SpoolShares& page) { return Prints(page); });
   }
   SpoolHeader header;
   SpoolWriter spool;
   std::unique_ptr<PdfDocument> pdf;
   SpoolPage draws;
   SpoolPage last;            // the bitmaps of the page finished last
-  qint64 reserve = 0;        // bytes of the spool's disk that the document leaves free
+  qint64 reserve = 0;        // the margin the document leaves free on the spool's disk
   QList<SpoolShares> pages;  // the shares of each finished page
   QSet<qint32> complete;
   int number = 1;
@@ -337,33 +341,53 @@ QString Megabytes(qint64 bytes) {
                            : QString("%1 MB").arg(double(bytes) / (1 << 20), 0, 'f', 0);
 }
 
+// What the documents that wait in the spool folder for the printer hold of
+// its disk (all but the open one), as a sentence; empty when none waits.
+QString KeptDocumentsOn(const QString& folder, const QString& openSpool) {
+  const QString open = QFileInfo(openSpool).completeBaseName();
+  int documents = 0;
+  qint64 bytes = 0;
+  for (const QFileInfo& f :
+       QDir(folder).entryInfoList({"*.spool", "*.pdf", "*.pdf.part"}, QDir::Files)) {
+    if (f.fileName().startsWith(open + ".")) continue;
+    bytes += f.size();
+    if (f.suffix() == "spool") ++documents;
+  }
+  if (documents == 0) return {};
+  return QString(
+             " %1 document(s) that wait there for the printer hold %2 of it; they leave it "
+             "as soon as the printer takes them.")
+      .arg(documents)
+      .arg(Megabytes(bytes));
+}
+
 // The document's spool file and its PDF lie on the spool's disk: before
-// they grow by bytes, that disk must keep its reserve free.
-void RequireRoom(const OpenDocument& doc, qint64 bytes) {
+// they grow by the bytes of a page, that disk must keep its reserve free,
+// which is the margin plus the page's own bytes once more.
+void RequireRoom(const OpenDocument& doc, qint64 bytes, qint64 pageBytes) {
   const QString folder = QFileInfo(doc.spool.Path()).absolutePath();
   const QStorageInfo disk(folder);
   const qint64 free = disk.bytesAvailable();
-  if (!disk.isValid() || free < 0 || free - bytes >= doc.reserve) return;
-  throw PrinterError(
-      QString("There is no room for another page in %1: its disk has %2 free, the page needs "
-              "%3 and %4 are kept free for the computer. Free some space on that disk; the page "
-              "is printed then.")
-          .arg(QDir::toNativeSeparators(folder), Megabytes(free), Megabytes(bytes),
-               Megabytes(doc.reserve)));
+  const qint64 keep = doc.reserve + pageBytes;
+  if (!disk.isValid() || free < 0 || free - bytes >= keep) return;
+  throw SpoolRoomError(
+      QString("There is no room for another page in %1: the page needs %2 free on its disk (%3 "
+              "of them kept free for the computer) and the disk has %4. Free at least %5 on "
+              "that disk; the page is printed then.%6")
+          .arg(QDir::toNativeSeparators(folder), Megabytes(bytes + keep), Megabytes(keep),
+               Megabytes(free), Megabytes(bytes + keep - free),
+               KeptDocumentsOn(folder, doc.spool.Path())));
 }
 
 // What a copy of the page before costs: its spool record and its PDF page,
 // which refers to the image that the first page holds.
 constexpr qint64 kCopyBytes = 4096;
 
-void finishPage(OpenDocument& doc, const SpoolShares& shares = {}) {
-  if (doc.flushed && doc.draws.isEmpty()) {
-    doc.flushed = false;  // written by FlushPage already
-    return;
-  }
+void writePage(OpenDocument& doc, const SpoolShares& shares) {
   // The PDF holds the page's pixels about once more, compressed.
   const bool copy = SameBitmaps(doc.draws, doc.last);
-  RequireRoom(doc, copy ? kCopyBytes : 2 * SpoolWriter::PageBytes(doc.draws));
+  const qint64 pageBytes = copy ? kCopyBytes : SpoolWriter::PageBytes(doc.draws);
+  RequireRoom(doc, copy ? kCopyBytes : 2 * pageBytes, pageBytes);
   // The PDF page is written on a worker thread while the spool file takes
   // the page and goes to disk.
   try {
@@ -382,6 +406,22 @@ void finishPage(OpenDocument& doc, const SpoolShares& shares = {}) {
   }
   doc.pages << shares;
   doc.last = doc.draws;
+}
+
+void finishPage(OpenDocument& doc, const SpoolShares& shares = {}) {
+  if (doc.flushed && doc.draws.isEmpty()) {
+    doc.flushed = false;  // written by FlushPage already
+    return;
+  }
+  try {
+    writePage(doc, shares);
+  } catch (...) {
+    // A page refused or cut off is dropped whole: written later without its
+    // shares it would print whatever became of its rows.
+    doc.draws.clear();
+    doc.flushed = true;
+    throw;
+  }
   doc.draws.clear();
   doc.flushed = false;
 }
@@ -407,6 +447,12 @@ void TPrinter::CompleteShares(const QList<qint32>& shares, const QByteArray& not
 }
 
 int TPrinter::PageNumber() const { return doc_ ? doc_->number : 0; }
+
+int TPrinter::PagesThatPrint() const {
+  if (!doc_) return 0;
+  return int(std::count_if(doc_->pages.begin(), doc_->pages.end(),
+                           [&](const SpoolShares& page) { return doc_->Prints(page); }));
+}
 
 void TPrinter::DrawImage(const QImage& image, double dpiX, double dpiY) {
   requirePrinting("Drawing a page");

@@ -19,6 +19,14 @@ namespace platform {
 
 struct OpenDocument;
 
+// A page refused because the spool's disk has no room for it: nothing of
+// the page is kept. Ending the open document (its pages leave the disk once
+// the scheduler takes them) may make the room.
+class SpoolRoomError : public PrinterError {
+ public:
+  using PrinterError::PrinterError;
+};
+
 // The program's printer object: the installed printers (CUPS destinations in
 // name order), the current one with its device-mode block, and the print
 // document. A document's pages are spooled to a file as each one is finished
@@ -84,8 +92,10 @@ class TPrinter {
   // next page or the end of the document (a copy of the page before is safe
   // with the next completion record, which is all that prints it). The page
   // is complete then; NewPage and EndDoc do not write it again. Throws
-  // PrinterError, writing nothing, when the page would leave less than the
-  // reserve free on the spool's disk.
+  // SpoolRoomError when the page would leave less than the reserve free on
+  // the spool's disk, and PrinterError when it cannot be written: either way
+  // the page is dropped whole, and the next page or the end of the document
+  // writes nothing of it.
   void FlushPage(const SpoolShares& shares = {});
   // Records in the spool file that these shares are complete, with the
   // caller's note of what that asks of it: the pages that carry them print
@@ -95,6 +105,9 @@ class TPrinter {
   bool Printing() const;
   // Pages finished or being drawn in the open document (1 after BeginDoc).
   int PageNumber() const;
+  // The finished pages of the open document that print when it ends: those
+  // whose shares are all complete.
+  int PagesThatPrint() const;
   // The CUPS job id of the document that EndDoc sent last (0 before).
   int LastJobId() const { return lastJob_; }
 
@@ -105,9 +118,11 @@ class TPrinter {
   // Where open documents are spooled; ProgramFolder()/spool unless set.
   QString SpoolFolder() const;
   void SetSpoolFolder(const QString& folder);
-  // What a document leaves free of the spool's disk: a page that would
-  // leave less is refused with a PrinterError (the page is not printed).
-  static constexpr qint64 kDefaultSpoolReserve = 256LL << 20;
+  // What a document leaves free of the spool's disk besides the page being
+  // written: this margin for the computer plus the page's own bytes once
+  // more (the end of the document finishes its PDF there). A page that would
+  // leave less is refused with a SpoolRoomError (the page is not printed).
+  static constexpr qint64 kDefaultSpoolReserve = 16LL << 20;
   void SetSpoolReserve(qint64 bytes);
 
  private:

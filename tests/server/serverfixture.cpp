@@ -10,6 +10,7 @@
 #include "db/printqueue.h"
 #include "db/schema.h"
 #include "imaging/imagefile.h"
+#include "platform/printer/printer.h"
 #include "tests/support/stationqueue.h"
 
 namespace server::test {
@@ -69,6 +70,7 @@ void FakeDocument::NewPage() {
 void FakeDocument::PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) {
   if (!open_) throw std::runtime_error("page without a document");
   if (refusePages) throw std::runtime_error("the printer refused the page");
+  if (++pageCalls_ == refuseRoomAt) throw platform::SpoolRoomError("no room for the page");
   EXPECT_FALSE(docs.back().pages.back().has_value()) << "two pages drawn on one page";
   docs.back().pages.back() = page;
   docs.back().shares.push_back(shares);

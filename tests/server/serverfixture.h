@@ -47,7 +47,8 @@ class FakeDocument : public PrintDocument {
   QStringList setupsLoaded;
   std::vector<int> indexesSet;
   bool refusePages = false;
-  bool refuseEnd = false;  // EndDoc closes the document, then raises
+  int refuseRoomAt = 0;          // the PrintPage call (1 = first) that finds no spool room
+  bool refuseEnd = false;        // EndDoc closes the document, then raises
   std::function<void()> onPage;  // called as each page is printed
 
   bool Printing() const override { return open_; }
@@ -56,6 +57,7 @@ class FakeDocument : public PrintDocument {
   void BeginDoc(const QString& title) override;
   void NewPage() override;
   void PrintPage(const imaging::Image& page, const platform::SpoolShares& shares) override;
+  bool HoldsPagesThatPrint() const override { return open_ && !docs.back().completed.empty(); }
   void CompleteShares(const QList<qint32>& shares, const QByteArray& note) override;
   void EndDoc() override;
   // The documents kept in the spool: none unless a test says what is there.
@@ -66,6 +68,7 @@ class FakeDocument : public PrintDocument {
 
  private:
   bool open_ = false;
+  int pageCalls_ = 0;
 };
 
 class FakeWindow : public ServerWindow {

@@ -1,20 +1,27 @@
-// A job of many copies on the real printer object: its copies cost the
-// spool's disk next to nothing, and a page that would leave the disk less
-// than its reserve is refused with the job kept in the queue.
+// The spool's disk on the real printer object: a job's copies cost it next
+// to nothing; a page that would leave it less than its reserve is refused
+// with the job kept in the queue and nothing of the page left behind; a
+// document whose pages fill it is sent so that the batch goes on in a new
+// one; a small disk of a test's own shows what a studio's small disk does.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/printer/printer.h"
 #include "server/channelprinter.h"
 #include "serverfixture.h"
+#include "tests/printer/printed_pdf.h"
+#include "tests/support/serverrun.h"
+#include "tests/support/smalldisk.h"
 
 namespace server::test {
 namespace {
@@ -108,6 +115,173 @@ TEST(SpoolRoom, HundredThousandCopiesOnASmallDiskAreRefusedOnlyWhenTheDiskIsFull
   EXPECT_EXIT(HundredThousandCopiesOnASmallDisk(folder), ::testing::ExitedWithCode(0),
               "pages [0-9]{4,}, bytes [0-9]{7,8}, queued 1 copies 100000: Print job .*a.png: "
               "There is no room for another page");
+}
+
+constexpr qint64 kMB = 1 << 20;
+
+// The spool folder of a program folder on a small disk of its own.
+struct SmallSpool {
+  SmallSpool(ServerFolder& folder, int megabytes)
+      : path(folder.Path("spool")), disk(path, megabytes) {}
+  QString path;
+  testsupport::SmallDisk disk;
+};
+
+// The colour of a plain photograph of that colour.
+QString Plain(ServerFolder& folder, const QString& name, QColor c) {
+  return MakePhoto(folder.Path(name + ".png"), 600, 400, c, c);
+}
+
+// What the channel's printed documents show, oldest first: for each page,
+// the index of the colour in colours nearest to the page's middle.
+std::vector<int> PrintedColours(const QString& channel, int documents,
+                                const std::vector<QColor>& colours) {
+  QStringList pdfs = testsupport::WaitForPdfs(channel, documents);
+  const auto job = [](const QString& pdf) {
+    return QRegularExpression(R"(job_(\d+)\.pdf$)").match(pdf).captured(1).toInt();
+  };
+  std::sort(pdfs.begin(), pdfs.end(),
+            [&](const QString& a, const QString& b) { return job(a) < job(b); });
+  std::vector<int> pages;
+  for (const QString& pdf : pdfs)
+    for (int p = 1; p <= testsupport::ReadPdfInfo(pdf).pages; ++p) {
+      const QImage page = printtest::RenderPage(pdf, p, 20);
+      const QColor c = page.pixelColor(page.width() / 2, page.height() / 2);
+      int best = -1, distance = 1 << 30;
+      for (int i = 0; i < int(colours.size()); ++i) {
+        const int d = std::abs(c.red() - colours[i].red()) +
+                      std::abs(c.green() - colours[i].green()) +
+                      std::abs(c.blue() - colours[i].blue());
+        if (d < distance) distance = d, best = i;
+      }
+      pages.push_back(best);
+    }
+  return pages;
+}
+
+// The one message of a disk too full: it names the spool folder and the
+// room to free.
+void ExpectAskedToFreeRoom(const FakeWindow& window, const QString& spool) {
+  ASSERT_EQ(window.errors.size(), 1);
+  const QString& e = window.errors[0];
+  EXPECT_TRUE(
+      e.contains("There is no room for another page in " + QDir::toNativeSeparators(spool)) &&
+      e.contains("Free at least"))
+      << e.toStdString();
+}
+
+// One tick on a disk that leaves free bytes: the operator is asked for
+// room and the queue stays as it was, every copy in it; then one tick with
+// the room back, which prints the queue.
+void RefusedThenPrinted(RealPrinterServer& s, SmallSpool& spool, ServerFolder& folder,
+                        qint64 free) {
+  const std::vector<printjob::TPrintJob> queued = folder.Queue();
+  spool.disk.LeaveFree(free);
+  s.server->Timer1Timer();
+  ExpectAskedToFreeRoom(s.window, spool.path);
+  const std::vector<printjob::TPrintJob> after = folder.Queue();
+  ASSERT_EQ(after.size(), queued.size());
+  for (size_t i = 0; i < queued.size(); ++i) EXPECT_EQ(after[i].baskiadet, queued[i].baskiadet);
+
+  spool.disk.Unballast();
+  s.server->Timer1Timer();
+  EXPECT_EQ(s.window.errors.size(), 1);
+  EXPECT_TRUE(folder.Queue().empty());
+}
+
+#define REQUIRE_SMALL_SPOOL(spool)                                                      \
+  if (!testsupport::HasPrintEnvironment()) GTEST_SKIP() << "needs the cups-pdf queues"; \
+  if (!(spool).disk.Mounted()) GTEST_SKIP() << (spool).disk.Why().toStdString()
+
+// A page refused for room leaves nothing in the document: its row prints
+// once, when there is room, and the batch's next row after it.
+TEST(SpoolRoom, ARefusedPageLeavesNothingBehindAndItsRowPrintsOnceLater) {
+  ServerFolder folder;
+  SmallSpool spool(folder, 64);
+  REQUIRE_SMALL_SPOOL(spool);
+  RealPrinterServer s(folder, spool.path, 16 * kMB);
+  const QString channel = printtest::UniqueTitle("refused");
+  folder.Append(PackageJob(channel, Plain(folder, "red", Qt::red), "basla"));
+  folder.Append(PackageJob(channel, Plain(folder, "green", Qt::green), "bitis"));
+  RefusedThenPrinted(s, spool, folder, 20 * kMB);  // a page needs about 36 MB
+  EXPECT_EQ(PrintedColours(channel, 1, {Qt::red, Qt::green}), (std::vector<int>{0, 1}));
+}
+
+// A sheet refused for room uses up none of its copies: they print once,
+// when there is room.
+TEST(SpoolRoom, ARefusedSheetKeepsItsCopiesAndPrintsOnceLater) {
+  ServerFolder folder;
+  SmallSpool spool(folder, 64);
+  REQUIRE_SMALL_SPOOL(spool);
+  RealPrinterServer s(folder, spool.path, 16 * kMB);
+  const QString channel = printtest::UniqueTitle("sheet");
+  folder.Append(SheetJob(channel, Plain(folder, "red", Qt::red), "basla-bitir", 2));
+  RefusedThenPrinted(s, spool, folder, 10 * kMB);  // a sheet needs about 26 MB
+  const QStringList pdfs = testsupport::WaitForPdfs(channel, 1);
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_EQ(testsupport::ReadPdfInfo(pdfs[0]).pages, 1);
+}
+
+// A batch of more pages than the disk holds, with the default reserve: the
+// document is sent whenever its pages fill the disk, and the batch goes on
+// in a new one, every page once and in order. Only a disk too full without
+// any page of ours is the operator's to free.
+TEST(SpoolRoom, ABatchLargerThanTheDiskPrintsWholeInOrderOnce) {
+  ServerFolder folder;
+  SmallSpool spool(folder, 56);  // four pages of 6.5 MB and the reserve
+  REQUIRE_SMALL_SPOOL(spool);
+  RealPrinterServer s(folder, spool.path, platform::TPrinter::kDefaultSpoolReserve);
+  const QString channel = printtest::UniqueTitle("batch");
+  std::vector<QColor> colours;
+  for (int i = 0; i < 8; ++i) {
+    colours.push_back(QColor::fromHsv(i * 45, 255, i % 2 ? 255 : 160));
+    const QString marker = i == 0 ? "basla" : i == 7 ? "bitis" : QString::number(8 - i);
+    folder.Append(PackageJob(channel, Plain(folder, QString::number(i), colours.back()), marker));
+  }
+  s.server->Timer1Timer();
+  EXPECT_TRUE(s.window.errors.isEmpty()) << s.window.errors.join("\n").toStdString();
+  EXPECT_TRUE(folder.Queue().empty());
+  EXPECT_TRUE(QDir(spool.path).entryList({"*.spool"}).isEmpty());
+  const QStringList pdfs = testsupport::WaitForPdfs(channel, 2);
+  EXPECT_GE(pdfs.size(), 2);
+  EXPECT_EQ(PrintedColours(channel, int(pdfs.size()), colours),
+            (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+
+  spool.disk.LeaveFree(20 * kMB);
+  folder.Append(PackageJob(channel, Plain(folder, "last", Qt::red), "basla-bitir"));
+  s.server->Timer1Timer();
+  ExpectAskedToFreeRoom(s.window, spool.path);
+  EXPECT_EQ(folder.Queue().size(), 1u);
+}
+
+// The document is sent in the middle of a job's copies: the copies printed
+// before the refusal do not print in it (the job's share is incomplete
+// there) and come again in the new document, before the rest.
+TEST(SpoolRoom, CopiesBeforeARefusalComeAgainInTheNewDocument) {
+  ServerFolder folder;
+  ServerUnderTest s(folder);
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, Qt::red, Qt::green);
+  folder.Append(PackageJob("K", photo, "basla"));
+  printjob::TPrintJob three = PackageJob("K", photo, "bitis");
+  three.baskiadet = 3;
+  folder.Append(three);
+  s.printer.refuseRoomAt = 3;  // the second copy of row 2
+  s.Tick();
+  EXPECT_TRUE(s.window.errors.isEmpty()) << s.window.errors.join("\n").toStdString();
+  EXPECT_TRUE(folder.Queue().empty());
+  ASSERT_EQ(s.printer.docs.size(), 2u);
+  const auto& [sent, next] = std::tie(s.printer.docs[0], s.printer.docs[1]);
+  EXPECT_TRUE(sent.ended && next.ended);
+  ASSERT_EQ(sent.shares.size(), 2u);
+  ASSERT_EQ(sent.completed.size(), 1u);  // row 1's share only
+  EXPECT_EQ(sent.completed[0].first, QList<qint32>{sent.shares[0][0].share});
+  ASSERT_EQ(next.shares.size(), 3u);
+  for (int copy = 1; copy <= 3; ++copy) {
+    EXPECT_EQ(next.shares[copy - 1][0].row, 2);
+    EXPECT_EQ(next.shares[copy - 1][0].copy, copy);
+  }
+  ASSERT_EQ(next.completed.size(), 1u);
+  EXPECT_EQ(next.completed[0].first, QList<qint32>{next.shares[0][0].share});
 }
 
 }  // namespace
