@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QUuid>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -28,13 +30,25 @@ QImage::Format storedFormat(const QImage& img) {
   return img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888;
 }
 
-void writeDraw(QDataStream& out, const SpoolDraw& d) {
-  const QImage img = d.image.convertToFormat(storedFormat(d.image));
+// A bitmap's fields before its pixels, and the pixels as they lie in img.
+void writeDraw(QDataStream& out, const QImage& img, const SpoolDraw& d) {
   out << qint32(img.width()) << qint32(img.height()) << qint32(img.format())
       << qint32(img.bytesPerLine()) << d.dpiX << d.dpiY;
-  // The pixels as they are: compressing them would cost the waiting
-  // operator more than the disk space it saves.
-  out.writeRawData(reinterpret_cast<const char*>(img.constBits()), int(img.sizeInBytes()));
+}
+
+// The pixels as they are: compressing them would cost the waiting operator
+// more than the disk space it saves. The bytes are img's own, not copied.
+QByteArray rawPixels(const QImage& img) {
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(img.constBits()), img.sizeInBytes());
+}
+
+// Fields of a record, as bytes.
+QByteArray fields(const std::function<void(QDataStream&)>& write) {
+  QByteArray bytes;
+  QDataStream out(&bytes, QIODevice::WriteOnly);
+  out.setVersion(QDataStream::Qt_6_0);
+  write(out);
+  return bytes;
 }
 
 // Reads one bitmap, or only passes over its pixels when draw is null.
@@ -190,11 +204,46 @@ bool readSpool(QIODevice& io, SpoolState& state,
   return true;
 }
 
-void syncFile(QFile& file) {
-  if (!file.flush() || ::fsync(file.handle()) != 0)
-    throw PrinterError(QString("The spool file %1 cannot be written: %2")
-                           .arg(file.fileName(), file.errorString()));
+QString syncError(QFile& file) {
+  if (!file.flush()) return file.errorString();
+  if (::fsync(file.handle()) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+  return {};
 }
+
+}  // namespace
+
+void SpoolRecords::Append(const QList<QByteArray>& pieces, bool sync) {
+  QString why;
+  if (broken_)
+    why = QStringLiteral("a record cut off before could not be taken off the file");
+  else if (!file_.seek(end_))
+    why = file_.errorString();
+  for (const QByteArray& piece : pieces) {
+    if (!why.isEmpty()) break;
+    errno = 0;
+    if (file_.write(piece) != piece.size())
+      // A write cut part-way leaves the file's error unset; the system's says why.
+      why = file_.error() != QFileDevice::NoError || errno == 0
+                ? file_.errorString()
+                : QString::fromLocal8Bit(std::strerror(errno));
+  }
+  if (why.isEmpty())
+    why = sync ? syncError(file_) : (file_.flush() ? QString() : file_.errorString());
+  if (why.isEmpty()) {
+    end_ = file_.pos();
+    return;
+  }
+  // The part that was written goes again: a record behind a cut one would
+  // be lost to the reader, and a cut one would be taken for what it held.
+  file_.unsetError();
+  if (!broken_ && !(file_.resize(end_) && file_.seek(end_) && syncError(file_).isEmpty()))
+    broken_ = true;
+  throw PrinterError(QString("Writing to the spool file %1 failed (%2): what was being written "
+                             "is taken off the file again and does not print.")
+                         .arg(QDir::toNativeSeparators(file_.fileName()), why));
+}
+
+namespace {
 
 QString partialPdfPath(const QString& pdfPath) { return pdfPath + ".part"; }
 
@@ -218,48 +267,59 @@ QString PdfPathFor(const QString& spoolPath) {
   return spoolPath.endsWith(".spool") ? spoolPath.chopped(6) + ".pdf" : spoolPath + ".pdf";
 }
 
-SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header) {
+SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header) : records_(file_) {
   if (!QDir().mkpath(folder))
     throw PrinterError(QString("The spool folder %1 cannot be created.").arg(folder));
   const QString name = QString("%1-%2.spool")
                            .arg(QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmsszzz"),
                                 QUuid::createUuid().toString(QUuid::Id128));
   file_.setFileName(QDir(folder).filePath(name));
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+  // Unbuffered: what a write call refuses is known at that call.
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
     throw PrinterError(QString("The spool file %1 cannot be created: %2")
                            .arg(file_.fileName(), file_.errorString()));
   ::flock(file_.handle(), LOCK_EX | LOCK_NB);
-  QDataStream out(&file_);
-  out.setVersion(QDataStream::Qt_6_0);
-  out << kMagic << kVersion << header.destination << header.title << qint32(header.pageWidth)
-      << qint32(header.pageLength) << header.options;
-  sync();
+  try {
+    records_.Append({fields([&](QDataStream& out) {
+                      out << kMagic << kVersion << header.destination << header.title
+                          << qint32(header.pageWidth) << qint32(header.pageLength)
+                          << header.options;
+                    })},
+                    true);
+  } catch (...) {
+    file_.close();
+    file_.remove();
+    throw;
+  }
 }
 
 SpoolWriter::~SpoolWriter() { Close(); }
 
 void SpoolWriter::AddPage(const SpoolPage& page, const SpoolShares& shares) {
-  QDataStream out(&file_);
-  out.setVersion(QDataStream::Qt_6_0);
-  out << kPageStart;
-  writeShares(out, shares);
-  out << quint32(page.size());
-  for (const SpoolDraw& d : page) writeDraw(out, d);
-  out << kPageEnd;
-  sync();
+  QList<QImage> images;  // the stored pixels, alive until they are written
+  QList<QByteArray> pieces{fields([&](QDataStream& out) {
+    out << kPageStart;
+    writeShares(out, shares);
+    out << quint32(page.size());
+  })};
+  for (const SpoolDraw& d : page) {
+    images << d.image.convertToFormat(storedFormat(d.image));
+    pieces << fields([&](QDataStream& out) { writeDraw(out, images.last(), d); })
+           << rawPixels(images.last());
+  }
+  pieces << fields([](QDataStream& out) { out << kPageEnd; });
+  records_.Append(pieces, true);
 }
 
 void SpoolWriter::RepeatPage(const SpoolShares& shares) {
-  QDataStream out(&file_);
-  out.setVersion(QDataStream::Qt_6_0);
-  out << kRepeat;
-  writeShares(out, shares);
-  out << kRecordEnd;
   // Handed to the system, not synced: a repeat matters only once its share
   // is complete, and the completion record's sync takes it to disk too.
-  if (!file_.flush())
-    throw PrinterError(QString("The spool file %1 cannot be written: %2")
-                           .arg(file_.fileName(), file_.errorString()));
+  records_.Append({fields([&](QDataStream& out) {
+                    out << kRepeat;
+                    writeShares(out, shares);
+                    out << kRecordEnd;
+                  })},
+                  false);
 }
 
 qint64 SpoolWriter::PageBytes(const SpoolPage& page) {
@@ -274,15 +334,13 @@ qint64 SpoolWriter::PageBytes(const SpoolPage& page) {
 }
 
 void SpoolWriter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
-  QDataStream out(&file_);
-  out.setVersion(QDataStream::Qt_6_0);
-  out << kDone << quint32(shares.size());
-  for (qint32 s : shares) out << s;
-  out << note << kRecordEnd;
-  sync();
+  records_.Append({fields([&](QDataStream& out) {
+                    out << kDone << quint32(shares.size());
+                    for (qint32 s : shares) out << s;
+                    out << note << kRecordEnd;
+                  })},
+                  true);
 }
-
-void SpoolWriter::sync() { syncFile(file_); }
 
 void SpoolWriter::Close() {
   if (file_.isOpen()) file_.close();  // closing releases the lock
@@ -308,8 +366,8 @@ int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath) {
   return pdf->Pages();
 }
 
-ClosedSpool::ClosedSpool(const QString& path) : file_(path) {
-  if (!file_.open(QIODevice::ReadWrite))
+ClosedSpool::ClosedSpool(const QString& path) : file_(path), records_(file_) {
+  if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
     throw PrinterError(
         QString("The spool file %1 cannot be read: %2").arg(path, file_.errorString()));
   locked_ = ::flock(file_.handle(), LOCK_EX | LOCK_NB) == 0;
@@ -318,14 +376,9 @@ ClosedSpool::ClosedSpool(const QString& path) : file_(path) {
 
 void ClosedSpool::append(quint32 tag, qint32 value) {
   // Whatever a crash cut off at the end goes first.
-  if (!file_.resize(state_.end) || !file_.seek(state_.end))
-    throw PrinterError(QString("The spool file %1 cannot be written: %2")
-                           .arg(file_.fileName(), file_.errorString()));
-  QDataStream out(&file_);
-  out.setVersion(QDataStream::Qt_6_0);
-  out << tag << value << kRecordEnd;
-  syncFile(file_);
-  state_.end = file_.pos();
+  records_.SetEnd(state_.end);
+  records_.Append({fields([&](QDataStream& out) { out << tag << value << kRecordEnd; })}, true);
+  state_.end = records_.End();
 }
 
 void ClosedSpool::RecordJob(int job) {

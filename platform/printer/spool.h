@@ -44,6 +44,24 @@ struct SpoolShare {
 };
 using SpoolShares = QList<SpoolShare>;
 
+// Appends whole records to a spool file: a record that cannot be written
+// whole (the disk fills, a quota) is cut back off the file and the failure
+// thrown as a PrinterError, so no record ever stands behind a cut one.
+class SpoolRecords {
+ public:
+  explicit SpoolRecords(QFile& file) : file_(file) {}
+  // Writes the record's pieces at the end of the last whole record, synced
+  // to disk when sync is set.
+  void Append(const QList<QByteArray>& pieces, bool sync);
+  [[nodiscard]] qint64 End() const { return end_; }
+  void SetEnd(qint64 end) { end_ = end; }
+
+ private:
+  QFile& file_;
+  qint64 end_ = 0;
+  bool broken_ = false;  // a cut record could not be taken off: nothing more goes in
+};
+
 // The spool file of one open document: a header, then its records: each
 // finished page with the shares it carries (a page printed again refers to
 // the one before it), and the completion records, appended and flushed to
@@ -52,6 +70,8 @@ using SpoolShares = QList<SpoolShare>;
 class SpoolWriter {
  public:
   // Creates a new spool file in folder (made when missing); throws PrinterError.
+  // Every record is written whole or not at all (SpoolRecords): a page that
+  // cannot be written throws, and the file holds what it held before.
   SpoolWriter(const QString& folder, const SpoolHeader& header);
   ~SpoolWriter();
   void AddPage(const SpoolPage& page, const SpoolShares& shares = {});
@@ -70,8 +90,8 @@ class SpoolWriter {
   QString Path() const { return file_.fileName(); }
 
  private:
-  void sync();
   QFile file_;
+  SpoolRecords records_;
 };
 
 // What a spool file records, without its pixels.
@@ -172,6 +192,7 @@ class ClosedSpool {
  private:
   void append(quint32 tag, qint32 value);
   QFile file_;
+  SpoolRecords records_;
   bool locked_ = false;
   bool whole_ = false;
   SpoolState state_;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/printer/printer.h"
 #include "tests/printer/printed_pdf.h"
@@ -248,6 +250,45 @@ TEST_F(Spool, KeptDocumentsGoOutInTheirOrderOnceTheSchedulerAnswers) {
     return QRegularExpression(R"(job_(\d+)\.pdf$)").match(pdf).captured(1).toInt();
   };
   EXPECT_LT(job(first), job(second));
+}
+
+// In a process with the write shim (the disk fills during the second
+// page): the cut page is taken off the file and thrown, and the records
+// written after it stand whole behind the first page.
+[[noreturn]] void PagesAroundACutWrite(const QString& folder) {
+  SpoolWriter w(folder, Header("cut"));
+  const SpoolPage page{{DarkImage(300, 300, 300), 300, 300}};  // 270 KB of pixels
+  w.AddPage(page, {{1, 11, 1, 0}});
+  QString thrown = "nothing";
+  try {
+    w.AddPage(page, {{2, 12, 1, 0}});
+  } catch (const PrinterError& e) {
+    thrown = e.text;
+  }
+  w.AddPage(page, {{3, 13, 1, 0}});
+  w.CompleteShares({1, 3}, "rows 11 and 13");
+  w.Close();
+  QFile in(w.Path());
+  SpoolState state;
+  const bool read = in.open(QIODevice::ReadOnly) && ReadSpoolState(in, state);
+  QStringList rows;
+  for (const SpoolShares& p : state.pages) rows << QString::number(p.value(0).row);
+  std::fprintf(stderr, "thrown: %s; pages of rows %s; read to the end: %s\n",
+               thrown.toUtf8().constData(), rows.join(' ').toUtf8().constData(),
+               read && state.end == in.size() && state.PagesToPrint() == 2 ? "yes" : "no");
+  std::exit(0);
+}
+
+TEST_F(Spool, APageWriteCutPartWayIsTakenOffAndTheRecordsAfterItStandWhole) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a new process
+  const QString folder = spoolDir.filePath("cutwrite");
+  qputenv("LD_PRELOAD", RAVELT_FAILWRITE_LIB);
+  qputenv("RAVELT_FAIL_WRITE", "/cutwrite/,100000,2");
+  EXPECT_EXIT(PagesAroundACutWrite(folder), ::testing::ExitedWithCode(0),
+              "thrown: Writing to the spool file .*cutwrite.* failed \\(No space left on "
+              "device\\).*; pages of rows 11 13; read to the end: yes");
+  qunsetenv("LD_PRELOAD");
+  qunsetenv("RAVELT_FAIL_WRITE");
 }
 
 }  // namespace
