@@ -113,6 +113,13 @@ QString keptIn(const QString& path) {
       .arg(QDir::toNativeSeparators(path));
 }
 
+// Why a document waits: the one kept before it for the same printer, which
+// has its own message, could not be sent.
+QString waitsFor(const SpoolHeader& document, const QString& earlierTitle) {
+  return QString("Printing \"%1\" on \"%2\" waits for the document \"%3\" kept before it.")
+      .arg(document.title, document.destination, earlierTitle);
+}
+
 struct SendResult {
   QString path;
   int job = 0;
@@ -123,7 +130,7 @@ struct SendResult {
 QList<SendResult> sendKept(const QString& folder,
                            const std::function<void(const QByteArray&)>& applyNote) {
   QList<SendResult> results;
-  QMap<QString, QString> waiting;  // destination -> why its earlier document is kept
+  QMap<QString, QString> waiting;  // destination -> the title of its earlier document kept
   const QDir dir(folder);
   for (const QString& f : dir.entryList({"*.spool"}, QDir::Files, QDir::Name)) {
     SendResult r{dir.filePath(f), 0, {}};
@@ -132,15 +139,15 @@ QList<SendResult> sendKept(const QString& folder,
       if (!spool.Ours()) continue;  // open in another process
       if (applyNote)
         for (const QByteArray& note : spool.State().notes) applyNote(note);
-      const QString destination = spool.State().header.destination;
-      if (spool.Whole() && waiting.contains(destination)) {
-        r.error = waiting[destination];
+      const SpoolHeader& header = spool.State().header;
+      if (spool.Whole() && waiting.contains(header.destination)) {
+        r.error = waitsFor(header, waiting[header.destination]);
       } else {
         try {
           r.job = spool.Print();
         } catch (const PrinterError& e) {
           r.error = e.text;
-          if (spool.Whole()) waiting[destination] = e.text;
+          if (spool.Whole()) waiting[header.destination] = header.title;
         }
       }
     } catch (const std::exception& e) {

@@ -280,6 +280,30 @@ TEST_F(Printing, AnUnfinishedDocumentIsPrintedAtTheNextStart) {
   EXPECT_EQ(ReadPdfInfo(pdf).pages, 2);
 }
 
+// A document that the scheduler refuses is kept, and so is the next one for
+// the same printer, which waits for it: each message names its own
+// document beside its own file.
+TEST_F(Printing, EachKeptDocumentsMessageNamesItsOwnDocumentAndFile) {
+  QStringList titles, paths;
+  for (const CupsOptions& options : {CupsOptions{{"copies", "0"}}, CupsOptions{}}) {
+    SpoolHeader h{"RaveltPDF", UniqueTitle("kept"), 1020, 1520, options};
+    SpoolWriter w(printer->SpoolFolder(), h);
+    w.AddPage({{DarkImage(300, 300, 300), 300, 300}});
+    titles << h.title;
+    paths << QDir::toNativeSeparators(w.Path());
+  }
+  const QStringList messages = SendKeptDocuments();
+  ASSERT_EQ(messages.size(), 2);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(messages[i].toStdString());
+    EXPECT_TRUE(messages[i].startsWith("Printing \"" + titles[i] + "\" on \"RaveltPDF\""));
+    EXPECT_TRUE(messages[i].contains(" kept in " + paths[i] + " "));
+    EXPECT_FALSE(messages[i].contains(paths[1 - i]));
+  }
+  EXPECT_TRUE(messages[0].contains("refused"));
+  EXPECT_TRUE(messages[1].contains("waits for the document \"" + titles[0] + "\" kept before it"));
+}
+
 TEST_F(Printing, ADownSchedulerIsAClearErrorAndTheDocumentIsKept) {
   printer->Title = UniqueTitle("down");
   printer->BeginDoc();
