@@ -188,11 +188,21 @@ imaging::Image FittedWindow(const QString& path, const imaging::ImageParams& par
   return imaging::ResampledPart(std::move(part), reach.topLeft(), turned, fitted, window);
 }
 
-// The job's corrections, the colour values read from its queue row.
-printjob::TCorrections ReadCorrections(const TServerJob& job, const printjob::RowReader& row) {
+// The job's corrections that its own fields give.
+printjob::TCorrections JobCorrections(const TServerJob& job) {
   printjob::TCorrections c;
   c.sharp = job.sharp;
   c.levels = job.durum;
+  c.hue = job.hue;
+  c.sat = job.sat;
+  return c;
+}
+
+// The colour values, read from the queue row once the photograph is read,
+// as the colour steps come after it: a row whose photograph cannot be read
+// reports the photograph, whatever its colour values hold.
+void ReadColourColumns(const TServerJob& job, const printjob::RowReader& row,
+                       printjob::TCorrections& c) {
   c.strip.cyan = row.Integer("renkR");
   c.strip.magenta = row.Integer("renkG");
   c.strip.yellow = row.Integer("renkB");
@@ -200,9 +210,6 @@ printjob::TCorrections ReadCorrections(const TServerJob& job, const printjob::Ro
   c.strip.gamma = ReadDecimalColumn(row, "renkL");
   if (!(c.strip.gamma > 0))
     Refuse(job, "renkL", Number(c.strip.gamma), "is not a gamma (a number above 0)");
-  c.hue = job.hue;
-  c.sat = job.sat;
-  return c;
 }
 
 }  // namespace
@@ -216,7 +223,7 @@ qint64 WorkingBound(const TServerJob& job) {
 void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& view,
                   const QString& output, FitWay way) {
   CheckFramingColumns(job);
-  const printjob::TCorrections corrections = ReadCorrections(job, row);
+  printjob::TCorrections corrections = JobCorrections(job);
   const qint64 bound = WorkingBound(job);
   view.client = QSize(job.panelw, job.panelh);
   const imaging::ImageParams params = imaging::ReadParams(job.yol);
@@ -250,6 +257,7 @@ void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& 
       imaging::Resample(view.image, fitted.width(), fitted.height(), imaging::Filter::kHermite);
     }
     view.image.SetDpi(kPreparedDpi);
+    ReadColourColumns(job, row, corrections);
     view.image = printjob::CorrectedPrint(std::move(view.image), shown, corrections);
   } else {
     // Only the shown part, with the margin that the sharpening reads, is
@@ -262,6 +270,7 @@ void PreparePhoto(TServerJob& job, const printjob::RowReader& row, WorkingView& 
     if (window.isEmpty()) window = QRect(0, 0, 1, 1);
     imaging::Image part = FittedWindow(job.yol, params, decoding, plan, fitted, window);
     part.SetDpi(kPreparedDpi);
+    ReadColourColumns(job, row, corrections);
     view.image =
         printjob::CorrectedPrint(std::move(part), shown.translated(-window.topLeft()), corrections);
   }

@@ -180,5 +180,24 @@ TEST(LookAhead, APhotographMissingAheadFailsAtItsTurnAndPrintsOnceThere) {
   EXPECT_TRUE(s.printer.docs[0].ended);
 }
 
+// A row prepared ahead whose photograph is missing and whose renkL is bad
+// fails at its turn naming the missing photograph, as the plain order does.
+TEST(LookAhead, AMissingPhotographAheadIsReportedBeforeItsBadColourValue) {
+  ServerFolder f;
+  ServerUnderTest s(f);
+  const QString red = MakePhoto(f.Path("red.png"), 600, 400, kRed, kRed);
+  printjob::TPrintJob missing = PackageJob("K", f.Path("gone.png"), "devam");
+  missing.renkL = "x";
+  f.Append(PackageJob("K", red, "basla"));
+  f.Append(missing);
+  f.Append(PackageJob("K", red, "bitis"));
+  s.Tick();
+  ASSERT_EQ(s.window.errors.size(), 1);
+  EXPECT_TRUE(s.window.errors[0].contains("gone.png\": the file does not exist"))
+      << s.window.errors[0].toStdString();
+  EXPECT_FALSE(s.window.errors[0].contains("renkL")) << s.window.errors[0].toStdString();
+  EXPECT_EQ(f.Queue().size(), 2u);
+}
+
 }  // namespace
 }  // namespace server::test

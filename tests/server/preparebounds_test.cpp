@@ -146,6 +146,44 @@ TEST_F(PrepareBounds, RowsThatMakeNoPrintAreRefusedNamingColumnAndValue) {
   EXPECT_EQ(Refusal(Job(photo, 100, 100)), "");
 }
 
+// The photograph is read before the colour values: a row whose photograph
+// is missing or cut short reports the photograph even when its renkL is
+// bad, in both ways of bringing it to print size.
+TEST_F(PrepareBounds, AnUnreadablePhotographIsReportedBeforeBadColourValues) {
+  const QString photo = Save("p.png", imaging::test::Photo(600, 400));
+  QFile whole(photo);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QString cut = folder.Path("cut.png");
+  QFile half(cut);
+  ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+  half.write(whole.read(whole.size() / 2));
+  half.close();
+  for (const QString& unreadable : {folder.Path("none.png"), cut})
+    for (const char* gamma : {"x", "0"})
+      for (const FitWay way : {FitWay::kWhole, FitWay::kShownPart}) {
+        SCOPED_TRACE(
+            QString("%1 renkL %2 way %3").arg(unreadable, gamma).arg(int(way)).toStdString());
+        colours.gamma = gamma;
+        try {
+          Prepared(Job(unreadable, 1), way);
+          ADD_FAILURE() << "prepared";
+        } catch (const imaging::ImageError& e) {
+          EXPECT_EQ(e.File(), unreadable);
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+        }
+      }
+  colours.gamma = "x";  // a readable photograph: the colour value is refused
+  for (const FitWay way : {FitWay::kWhole, FitWay::kShownPart}) {
+    try {
+      Prepared(Job(photo, 1), way);
+      ADD_FAILURE() << "prepared with renkL x";
+    } catch (const JobError& e) {
+      EXPECT_TRUE(e.message().contains("column renkL")) << e.message().toStdString();
+    }
+  }
+}
+
 // ---- under a memory limit ---------------------------------------------------
 
 // A flat PNG of side x side pixels, a few hundred kilobytes however large,
