@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <QFile>
@@ -68,8 +69,8 @@ inline std::vector<double> TimeInTurn(const std::vector<std::function<void()>>& 
   return medians;
 }
 
-// Runs a program with its output thrown away; a failure ends the benchmark.
-inline void Run(const std::vector<std::string>& args) {
+// Starts a program with its output thrown away.
+inline pid_t Spawn(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -83,12 +84,36 @@ inline void Run(const std::vector<std::string>& args) {
     std::exit(1);
   }
   posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Waits for a started program; a failure ends the benchmark.
+inline void Wait(pid_t pid, const std::string& name) {
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "%s failed\n", argv[0]);
+    std::fprintf(stderr, "%s failed\n", name.c_str());
     std::exit(1);
   }
+}
+
+// Runs a program with its output thrown away; a failure ends the benchmark.
+inline void Run(const std::vector<std::string>& args) { Wait(Spawn(args), args[0]); }
+
+// Runs the programs side by side, each a process of its own, and waits for
+// them all.
+inline void RunTogether(const std::vector<std::vector<std::string>>& commands) {
+  std::vector<pid_t> started;
+  for (const auto& args : commands) started.push_back(Spawn(args));
+  for (size_t i = 0; i < started.size(); ++i) Wait(started[i], commands[i][0]);
+}
+
+// The processor time, user and system, of the children waited for so far (ms).
+inline double ChildrenCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+         (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // A size in kB from this process's status (VmHWM, VmRSS).
@@ -189,6 +214,12 @@ inline void Report(const char* what, double ours, const char* tool, double their
                    const char* target, bool met) {
   std::printf("%-44s %8.1f ms   %-28s %8.1f ms   ratio %.2f   target %s: %s\n", what, ours, tool,
               theirs, ours / theirs, target, met ? "met" : "NOT MET");
+}
+
+// A figure beside another anchor, shown for comparison, without a target.
+inline void ReportBeside(const char* what, double ours, const char* tool, double theirs) {
+  std::printf("%-44s %8.1f ms   %-28s %8.1f ms   ratio %.2f   (for comparison)\n", what, ours, tool,
+              theirs, ours / theirs);
 }
 
 }  // namespace benchtools

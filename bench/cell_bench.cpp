@@ -4,7 +4,9 @@
 //   1. a strip click on a cell holding its preview (restore, copy, five
 //      corrections) beside one plain 256-entry table pass over its pixels;
 //   2. a group of six such photographs loaded into six cells (previews,
-//      turn, fill) beside six `djpeg -scale 1/4` runs one after another;
+//      turn, fill; the six decoded side by side on worker threads) beside
+//      six `djpeg -scale 1/4` runs side by side, the same parallelism, and
+//      for comparison beside the six runs one after another;
 //   3. the peak memory of six cells holding their previews beside the
 //      previews' decoded bytes.
 #include <QApplication>
@@ -132,19 +134,22 @@ int main(int argc, char** argv) {
   // 2. A group of six loaded into six cells.
   {
     std::vector<station::CellRecord> plainRecords, prefetchedRecords;
-    const auto t =
-        TimeInTurn({[&] {
-                      Cells cells;
-                      station::PhotoPrefetch prefetch;
-                      cells.Load(paths, &prefetch);
-                      prefetchedRecords.clear();
-                      for (auto& c : cells.cells) prefetchedRecords.push_back(c->Recorded());
-                    },
-                    [&] {
-                      for (const QString& p : paths)
-                        Run({"djpeg", "-scale", "1/4", "-outfile", "/dev/null", p.toStdString()});
-                    }},
-                   5);
+    std::vector<std::vector<std::string>> djpegs;
+    for (const QString& p : paths)
+      djpegs.push_back({"djpeg", "-scale", "1/4", "-outfile", "/dev/null", p.toStdString()});
+    const auto t = TimeInTurn({[&] {
+                                 Cells cells;
+                                 station::PhotoPrefetch prefetch;
+                                 cells.Load(paths, &prefetch);
+                                 prefetchedRecords.clear();
+                                 for (auto& c : cells.cells)
+                                   prefetchedRecords.push_back(c->Recorded());
+                               },
+                               [&] { RunTogether(djpegs); },
+                               [&] {
+                                 for (const auto& d : djpegs) Run(d);
+                               }},
+                              5);
     {
       Cells cells;
       cells.Load(paths, nullptr);
@@ -156,8 +161,9 @@ int main(int argc, char** argv) {
              plainRecords[i].scrollX == prefetchedRecords[i].scrollX &&
              plainRecords[i].scrollY == prefetchedRecords[i].scrollY &&
              plainRecords[i].zoom == prefetchedRecords[i].zoom;
-    Report("six photographs into six cells", t[0], "six djpeg -scale 1/4 in a row", t[1], "<= 0.5x",
+    Report("six photographs into six cells", t[0], "six djpeg -scale 1/4 at once", t[1], "<= 0.5x",
            t[0] <= 0.5 * t[1]);
+    ReportBeside("six photographs into six cells", t[0], "six djpeg -scale 1/4 in a row", t[2]);
     std::printf("%-46s %s\n", "recorded numbers, decoded ahead vs one by one",
                 same ? "identical" : "DIFFERENT");
   }

@@ -3,12 +3,17 @@
 // to the page in the spool file and the document's PDF handed to the
 // scheduler, on the program's real printer object; beside ImageMagick doing
 // the same preparation at the same decode scale and composing the same cells
-// into a compressed page, in the same run. Neither side counts a process
-// start-up: ImageMagick's is measured and taken off. Also: ten queued jobs
-// against ten times one, the peak memory of a job and of a batch (whose run
-// prepares the photographs of the rows behind the current one) against the
-// photograph decoded at the print's decode scale, and the cost of an idle
-// tick.
+// into a page compressed as the server compresses its pages (zlib's fastest
+// level, rows unfiltered), in the same run. For comparison also: the same
+// page at -quality 60 (zlib level 6, rows filtered), where the deflate takes
+// a good part of ImageMagick's time; and the processor time of both sides,
+// all threads together, since the server spreads its work over several cores
+// where ImageMagick's pipeline keeps mostly to one. Neither side counts a
+// process start-up: ImageMagick's is measured and taken off. Also: ten queued
+// jobs against ten times one, the peak memory of a job and of a batch (whose
+// run prepares the photographs of the rows behind the current one) against
+// the photograph decoded at the print's decode scale, and the cost of an
+// idle tick.
 //
 // RAVELT_BENCH_PHOTO names another JPEG to run on. The scheduler of the build
 // folder (scripts/cups start, which scripts/bench does) takes the documents.
@@ -174,11 +179,17 @@ JobGeometry Geometry(const QString& photo) {
 
 std::string Size(QSize s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
 
+// How ImageMagick compresses its page: as the server deflates the PDF's
+// pixels (zlib level 1, rows unfiltered: this build writes them so for
+// filter setting 1, as the file's row filter bytes show), or at -quality 60
+// (level 6, and the file's rows come out filtered).
+enum class PageCompression { kServers, kLevel6Filtered };
+
 // ImageMagick: the same decode scale, turn, Hermite resample to the fitted
 // size, cut, levels, the lightness change, the cell's turn and four cells
-// on a white page written as a compressed (zlib level 6, unfiltered) PNG.
+// on a white page written as a compressed PNG.
 std::vector<std::string> MagickPipeline(const QString& photo, const JobGeometry& g,
-                                        const std::string& out) {
+                                        const std::string& out, PageCompression compression) {
   const QRect& s = g.shown;
   std::vector<std::string> a = {
       "convert-im6.q16",
@@ -212,7 +223,13 @@ std::vector<std::string> MagickPipeline(const QString& photo, const JobGeometry&
          {std::string("mpr:cell"), std::string("-geometry"),
           "+" + std::to_string(at.x()) + "+" + std::to_string(at.y()), std::string("-composite")})
       a.push_back(arg);
-  for (const char* arg : {"-density", "300", "-quality", "60"}) a.push_back(arg);
+  for (const char* arg : {"-density", "300"}) a.push_back(arg);
+  const std::vector<std::string> servers = {"-define", "png:compression-level=1",
+                                            "-define", "png:compression-filter=1",
+                                            "-define", "png:compression-strategy=0"};
+  const std::vector<std::string> level6 = {"-quality", "60"};
+  for (const std::string& arg : compression == PageCompression::kServers ? servers : level6)
+    a.push_back(arg);
   a.push_back("png24:" + out);
   return a;
 }
@@ -300,18 +317,43 @@ int main(int argc, char** argv) {
       qPrintable(photo), QFileInfo(photo).size() / 1e6, Size(g.decoded).c_str(),
       Size(g.fitted).c_str(), Size(g.shown.size()).c_str(), Size(g.page).c_str());
   QTemporaryDir out;
-  const auto magick = MagickPipeline(photo, g, out.filePath("page.png").toStdString());
+  const auto magick =
+      MagickPipeline(photo, g, out.filePath("page.png").toStdString(), PageCompression::kServers);
+  const auto magickLevel6 = MagickPipeline(photo, g, out.filePath("level6.png").toStdString(),
+                                           PageCompression::kLevel6Filtered);
   const std::vector<std::string> startUp = {"convert-im6.q16", "-size", "1x1", "xc:white",
                                             "png24:" + out.filePath("one.png").toStdString()};
 
   Server s;
   s.PrintBatch(photo, 1);  // the first job loads what every later one finds ready
-  const auto one =
-      TimeInTurn({[&] { s.PrintBatch(photo, 1); }, [&] { Run(magick); }, [&] { Run(startUp); }});
-  const double ours = one[0], theirs = one[1] - one[2];
-  std::printf("ImageMagick pipeline %.1f ms, of it its start-up %.1f ms\n", one[1], one[2]);
-  Report("package job, queue row to page handed on", ours, "ImageMagick, same work", theirs,
+  const auto one = TimeInTurn({[&] { s.PrintBatch(photo, 1); }, [&] { Run(magick); },
+                               [&] { Run(magickLevel6); }, [&] { Run(startUp); }});
+  const double ours = one[0], theirs = one[1] - one[3], theirsLevel6 = one[2] - one[3];
+  std::printf(
+      "ImageMagick pipeline %.1f ms at the server's compression, %.1f ms at -quality 60; of "
+      "each its start-up %.1f ms\n",
+      one[1], one[2], one[3]);
+  Report("package job, queue row to page handed on", ours, "ImageMagick, same compression", theirs,
          "<= 0.25x", ours * 4 <= theirs);
+  ReportBeside("package job, queue row to page handed on", ours, "ImageMagick at -quality 60",
+               theirsLevel6);
+  // The processor time of each side, all its threads together: the same
+  // work whatever the parallelism (ImageMagick's pipeline keeps mostly to
+  // one core, the server's spreads over several).
+  std::vector<double> ourCpu, theirCpu, startUpCpu;
+  for (int i = 0; i < kRuns; ++i) {
+    double before = CpuMs();
+    s.PrintBatch(photo, 1);
+    ourCpu.push_back(CpuMs() - before);
+    for (const auto& [command, times] :
+         {std::pair{&magick, &theirCpu}, std::pair{&startUp, &startUpCpu}}) {
+      before = ChildrenCpuMs();
+      Run(*command);
+      times->push_back(ChildrenCpuMs() - before);
+    }
+  }
+  ReportBeside("package job, processor time of its threads", Median(ourCpu),
+               "ImageMagick, same compression", Median(theirCpu) - Median(startUpCpu));
 
   const auto batch =
       TimeInTurn({[&] { s.PrintBatch(photo, 10); }, [&] { s.PrintBatch(photo, 1); }}, 5);
