@@ -406,8 +406,29 @@ void TFrame2::FrameMouseLeave() {
   if (FramedPrinting()) Image1->show();
 }
 
+namespace {
+
+bool IsMiddleButtonEvent(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+      return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool TFrame2::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // The middle button does nothing on the copies field: the line edit never
+  // sees it, so it cannot paste the X selection into the count.
+  if (watched == Edit1 && IsMiddleButtonEvent(event)) {
+    if (type == QEvent::MouseButtonPress && Edit1->isEnabled()) Edit1MouseDown(Qt::MiddleButton);
+    return true;
+  }
   if (watched == Edit1 &&
       (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
       Edit1->isEnabled())

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCursor>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,12 +26,14 @@
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 #include "tests/support/mouse.h"
+#include "tests/support/xserver.h"
 
 using namespace stationtest;
 using station::StripCaptions;
 
 namespace {
 
+using testsupport::DoubleClick;
 using testsupport::Press;
 using testsupport::Wheel;
 
@@ -183,6 +186,33 @@ TEST_F(PhotoCell, CopiesFollowTheMouseRulesWithTheBanner) {
   EXPECT_EQ(dialogs.errors.size(), 3);
   EXPECT_EQ(copies.size(), before);
   EXPECT_FALSE(cell->Passed());
+}
+
+// On an X server a middle click (a wheel press) would paste the X selection
+// into the copies field; it does nothing there, whatever the selection holds.
+TEST_F(PhotoCell, AMiddleClickOnTheCopiesPastesNoSelection) {
+  RUN_ON_X_SERVER(false);
+  MakeCell();
+  List({Photo("foto.png", Ramps(300, 200))});
+  cell->LoadPhoto(0);
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  ASSERT_TRUE(clipboard->supportsSelection());
+  const QPointF inside = QRectF(cell->Edit1->rect()).center();
+
+  cell->Edit1->setText("2");
+  clipboard->setText("37", QClipboard::Selection);
+  Press(cell->Edit1, Qt::MiddleButton, inside);
+  EXPECT_EQ(cell->Edit1->text(), "2");
+  DoubleClick(cell->Edit1, Qt::MiddleButton, inside);
+  EXPECT_EQ(cell->Edit1->text(), "2");
+
+  // A double click selects the count, which becomes the X selection.
+  DoubleClick(cell->Edit1, Qt::LeftButton, inside);
+  const QString counted = cell->Edit1->text();
+  EXPECT_EQ(cell->Edit1->selectedText(), counted);
+  Press(cell->Edit1, Qt::MiddleButton, inside);
+  EXPECT_EQ(cell->Edit1->text(), counted);
+  EXPECT_EQ(cell->Recorded().copies, counted);
 }
 
 TEST_F(PhotoCell, StripClicksCorrectThePhotographAndTheDoubleClickUndoesThem) {

@@ -22,6 +22,13 @@ inline void Press(QWidget* w, Qt::MouseButton button, QPointF at = QPointF(20, 8
   SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
 }
 
+// A double click of button at a point of w, as the window system sends it.
+inline void DoubleClick(QWidget* w, Qt::MouseButton button, QPointF at) {
+  Press(w, button, at);
+  SendMouse(w, QEvent::MouseButtonDblClick, at, button, button);
+  SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
 // A drag with the left button from one point of w to another, through the middle.
 inline void Drag(QWidget* w, QPointF from, QPointF to) {
   SendMouse(w, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
