@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -33,6 +35,10 @@ namespace {
 constexpr int kMargin = 10;
 constexpr int kStripHeight = 67;
 constexpr int kGroupSize = 6;
+// How long a window manager may take to maximise the editor, and how long a
+// grown window's size must hold still when its frame is not known.
+constexpr int kMaximiseWaitMs = 2000;
+constexpr int kSettleMs = 300;
 const QColor kBackground(51, 51, 51);
 const QColor kStrip(72, 72, 72);
 
@@ -59,6 +65,12 @@ TForm1::TForm1() : QWidget(nullptr) {
   setFixedSize(kDesignWidth, kDesignHeight);
   station::CentreOnScreen(this);
   PaintBackground(this, kBackground);
+  maximiseWait_ = new QTimer(this);
+  maximiseWait_->setSingleShot(true);
+  connect(maximiseWait_, &QTimer::timeout, this, &TForm1::MaximiseTimedOut);
+  settle_ = new QTimer(this);
+  settle_->setSingleShot(true);
+  connect(settle_, &QTimer::timeout, this, &TForm1::MaximisedSizeReached);
   BuildControls();
   FormCreate();
 }
@@ -135,6 +147,13 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayoutWindow();
   FormResize();
+  CheckMaximisedSize();
+}
+
+// The frame's size may become known after the last resize.
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  CheckMaximisedSize();
 }
 
 // ---------------------------------------------------------------- window events
@@ -182,11 +201,73 @@ void TForm1::sButton2Click() {
 
 // ---------------------------------------------------------------- the cells
 
-void TForm1::ShowMaximised() {
+void TForm1::StartBatch(bool maximised) {
+  if (!maximised) {
+    LayOutAndLoad();
+    return;
+  }
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  shownSize_ = size();
+  maximising_ = Maximising::ByWindowManager;
+  maximiseWait_->start(kMaximiseWaitMs);
   showMaximized();
-  QCoreApplication::processEvents();  // the window takes the screen's size
+  CheckMaximisedSize();
+}
+
+void TForm1::LayOutAndLoad() {
+  SizeCells();
+  FitPhotoCellsToPrintAspect();
+  LoadNextBatch();
+}
+
+// A maximised window's frame covers the screen's work area.
+bool TForm1::FillsWorkArea() const {
+  const QScreen* s = screen();
+  return s && frameGeometry().size() == s->availableGeometry().size();
+}
+
+// At every resize while the maximised size is awaited. A window manager
+// maximises in its own time; a window that grew but whose frame is not known
+// yet is taken once its size holds still.
+void TForm1::CheckMaximisedSize() {
+  if (maximising_ == Maximising::No) return;
+  if (FillsWorkArea())
+    MaximisedSizeReached();
+  else if (size() != shownSize_)
+    settle_->start(kSettleMs);
+}
+
+// No window manager maximised the window: it takes the work area itself.
+// When even that does not come, the cells take the window as it is.
+void TForm1::MaximiseTimedOut() {
+  if (maximising_ == Maximising::ByWindowManager && size() == shownSize_ && screen()) {
+    maximising_ = Maximising::ByItself;
+    setGeometry(screen()->availableGeometry());
+    maximiseWait_->start(kMaximiseWaitMs);
+    return;
+  }
+  MaximisedSizeReached();
+}
+
+// The rest of the start runs from the event loop, outside the resize that
+// brought the size; the main window's error box shows what fails.
+void TForm1::MaximisedSizeReached() {
+  if (maximising_ == Maximising::No) return;
+  maximising_ = Maximising::No;
+  maximiseWait_->stop();
+  settle_->stop();
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (closing_) return;
+        try {
+          LayOutAndLoad();
+        } catch (...) {
+          platform::ShowCurrentException(MainWindowWidget());
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm1::SizeCells() {

@@ -12,8 +12,10 @@
 class QCloseEvent;
 class QLabel;
 class QPushButton;
+class QMoveEvent;
 class QResizeEvent;
 class QShowEvent;
+class QTimer;
 
 namespace station {
 class FlowPanel;
@@ -52,11 +54,13 @@ class TForm1 : public QWidget {
 
   [[nodiscard]] const PhotoCells& Cells() const { return cells_; }
 
-  // Maximised, for FullScreen.
-  void ShowMaximised();
-  // The start of a batch, after the editor is shown: the six cells sized
-  // from FlowPanel1 (all heights, then all widths), the print area measured
-  // on cell 1's view.
+  // The start of a batch, once the editor is shown: the cells sized, the
+  // print area given the print's aspect, the first group loaded. Maximised
+  // (FullScreen): the window is maximised first and the rest waits until it
+  // has its maximised size; an error is then shown here, else it is raised.
+  void StartBatch(bool maximised);
+  // The six cells sized from FlowPanel1 (all heights, then all widths), the
+  // print area measured on cell 1's view.
   void SizeCells();
   // Two opposite margins of every cell's view give the print area the
   // print's aspect (PrintAspectLong : PrintAspectShort).
@@ -94,6 +98,7 @@ class TForm1 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -101,6 +106,11 @@ class TForm1 : public QWidget {
   void BuildBottomStrip();
   void LayoutWindow();
   void ShowOverlays();
+  void LayOutAndLoad();
+  bool FillsWorkArea() const;
+  void CheckMaximisedSize();
+  void MaximiseTimedOut();
+  void MaximisedSizeReached();
   void PrefetchNextGroup();
   void SendGroup();
   QString PhotoOf(int index) const;
@@ -110,4 +120,11 @@ class TForm1 : public QWidget {
   station::ChannelRowValues channel_;  // the batch's channel, read when the editor opens
   bool shown_ = false;
   bool closing_ = false;
+  // Waiting for the maximised size: for the window manager, or for the
+  // screen's work area that the editor took itself when none came.
+  enum class Maximising { No, ByWindowManager, ByItself };
+  Maximising maximising_ = Maximising::No;
+  QSize shownSize_;
+  QTimer* maximiseWait_;
+  QTimer* settle_;
 };

@@ -542,11 +542,7 @@ void TForm6::sBitBtn1Click() {
   s.PendingFileCount = s.BatchTotal = s.BatchRemaining = int(files.size());
   try {
     station::ComputePrintAspect(s);
-    TForm1* editor = Form1.Open(this);
-    if (s.FullScreen) editor->ShowMaximised();
-    editor->SizeCells();
-    editor->FitPhotoCellsToPrintAspect();
-    editor->LoadNextBatch();
+    Form1.Open(this)->StartBatch(s.FullScreen);
   } catch (...) {
     platform::ShowCurrentException(this);
   }

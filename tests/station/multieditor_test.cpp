@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include "db/connection.h"
@@ -28,6 +29,7 @@
 #include "station/widgets/zoomview.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
+#include "tests/support/xserver.h"
 
 using namespace stationtest;
 
@@ -458,13 +460,35 @@ TEST_F(MultiEditor, TheNextGroupDecodedAheadRecordsWhatAPlainLoadRecords) {
   }
 }
 
+// FullScreen: the editor is maximised and its cells are sized for the
+// maximised window, whenever the window gets that size.
+void ExpectCellsSizedForTheMaximisedWindow(TForm1* e) {
+  ASSERT_TRUE(Eventually([&] { return e->sBitBtn1->isEnabled(); }, 20000));
+  EXPECT_EQ(e->frameGeometry().size(), e->screen()->availableGeometry().size());
+  EXPECT_EQ(e->FlowPanel1->width(), e->width() - 20);
+  const QSize cell = station::PhotoCellSize(e->FlowPanel1->size());
+  for (TFrame2* c : e->Cells()) EXPECT_EQ(c->size(), cell);
+  EXPECT_EQ(StationState.PrintAreaWidth, e->Frame21->ImageEnView1->width());
+  EXPECT_EQ(StationState.PrintAreaHeight, e->Frame21->ImageEnView1->height());
+}
+
 TEST_F(MultiEditor, FullScreenSizesTheCellsFromTheMaximisedWindow) {
   StationState.FullScreen = true;
-  TForm1* e = StartBatch(Photos(1));
-  EXPECT_GT(e->width(), 0);
-  const QSize cell = station::PhotoCellSize(e->FlowPanel1->size());
-  EXPECT_EQ(e->Frame21->size(), cell);
-  EXPECT_EQ(e->FlowPanel1->width(), e->width() - 20);
+  ExpectCellsSizedForTheMaximisedWindow(StartBatch(Photos(1)));
+}
+
+// A window manager maximises in its own time, after the window was shown.
+TEST_F(MultiEditor, FullScreenUnderAWindowManagerWaitsForTheMaximisedWindow) {
+  RUN_ON_X_SERVER(true);
+  StationState.FullScreen = true;
+  ExpectCellsSizedForTheMaximisedWindow(StartBatch(Photos(2)));
+}
+
+// Without a window manager nobody maximises: the editor takes the screen.
+TEST_F(MultiEditor, FullScreenWithoutAWindowManagerTakesTheScreen) {
+  RUN_ON_X_SERVER(false);
+  StationState.FullScreen = true;
+  ExpectCellsSizedForTheMaximisedWindow(StartBatch(Photos(2)));
 }
 
 }  // namespace
