@@ -27,8 +27,8 @@ void ComputePrintAspect(TStationState& state) {
 
 CellFit FitPhotoCellsToPrintAspect(PrintAspect aspect, int printAreaWidth, int printAreaHeight) {
   if (aspect.Long == 0 || aspect.Short == 0)
-    throw PrintAspectError(QStringLiteral("Floating point division by zero: the print aspect %1 : "
-                                          "%2 of the channel's print size has no ratio")
+    throw PrintAspectError(QStringLiteral("Floating point division by zero: kanalın baskı "
+                                          "ölçüsünden çıkan %1 : %2 baskı oranı hesaplanamaz")
                                .arg(aspect.Long)
                                .arg(aspect.Short)
                                .toStdString());

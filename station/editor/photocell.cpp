@@ -19,6 +19,7 @@
 #include "platform/icons.h"
 #include "station/datamodule.h"
 #include "station/editor/photoprefetch.h"
+#include "station/imageerrortext.h"
 #include "station/mainwindowface.h"
 #include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
@@ -53,11 +54,11 @@ QFrame* BorderedPanel(const char* name, const QColor& colour, QWidget* parent) {
 // What LoadPhoto reads of the main window for item index of fotolist.
 PhotoRequest PhotoRequestFor(int index) {
   if (!MainFace)
-    throw std::runtime_error("The photo cell has no main window to read photographs from");
+    throw std::runtime_error("Fotoğraf hücresinin fotoğrafları okuyacağı ana pencere yok");
   const QListWidgetItem* item = MainFace->PhotoList()->item(index);
   if (!item)
     throw std::out_of_range(
-        QStringLiteral("The photo list has no photograph %1").arg(index).toStdString());
+        QStringLiteral("Fotoğraf listesinde %1 sırasında fotoğraf yok").arg(index).toStdString());
   PhotoRequest r;
   r.path = item->text();
   r.loadedBefore = item->checkState() == Qt::Checked;
@@ -225,7 +226,7 @@ bool TFrame2::LoadPhoto(int index, const PhotoRequest& request) {
   try {
     picture = Decode(request);
   } catch (const imaging::ImageError& e) {
-    ShowUnreadable(index, request.path, e.Reason());
+    ShowUnreadable(index, request.path, station::ImageErrorReason(e.Reason()));
     return true;
   }
   bool autoLevels = false;

@@ -39,7 +39,8 @@ QString CopiesAfterPhotoClick(const QString& copies, ClickButton click) {
 
 void PhotoCellModel::CheckIndex(int index) {
   if (index < 0 || index >= 6)
-    throw std::invalid_argument("photo cell index " + std::to_string(index) + " is outside 0..5");
+    throw std::invalid_argument("fotoğraf hücresi sırası " + std::to_string(index) +
+                                ", 0..5 dışında");
 }
 
 void PhotoCellModel::PlacePhoto(imaging::Image picture, int index, bool auto_levels) {

@@ -17,11 +17,10 @@ bool NamesJpeg(const QString& path) {
 // says what the system allows the running user, so it is not asked).
 void CheckWritable(const QString& path) {
   const QFileInfo info(path);
-  if (!info.isFile())
-    throw imaging::ImageError(path, QStringLiteral("the file is no longer there"));
+  if (!info.isFile()) throw imaging::ImageError(path, QStringLiteral("dosya artık yerinde değil"));
   constexpr auto kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
   if (!(info.permissions() & kWrite) || !info.isWritable())
-    throw imaging::ImageError(path, QStringLiteral("the file is read-only"));
+    throw imaging::ImageError(path, QStringLiteral("dosya salt okunur"));
 }
 
 }  // namespace

@@ -9,10 +9,11 @@
 
 #include "platform/dialogs.h"
 #include "platform/icons.h"
+#include "station/imageerrortext.h"
 #include "station/redeye/redeyephoto.h"
 #include "station/redeye/redeyeview.h"
-#include "station/widgets/screen.h"
 #include "station/stationstate.h"
+#include "station/widgets/screen.h"
 #include "station/windowrefs.h"
 
 using namespace station;
@@ -114,7 +115,7 @@ bool TForm11::LoadPhoto(const QString& path) {
     photo_ = std::make_unique<RedEyePhoto>(path);
   } catch (const std::exception& e) {
     // Nothing to correct: the window goes again and the editor comes back.
-    platform::dialogs().showError(this, QString::fromUtf8(e.what()));
+    platform::dialogs().showError(this, station::ErrorText(e));
     close();
     return false;
   }
@@ -155,7 +156,7 @@ void TForm11::sBitBtn3Click() {
     } catch (const std::exception& e) {
       // The file is as it was and the corrections are still on screen: the
       // operator may make the file writable and finish again, or close.
-      platform::dialogs().showError(this, QString::fromUtf8(e.what()));
+      platform::dialogs().showError(this, station::ErrorText(e));
       return;
     }
   }

@@ -310,7 +310,7 @@ TEST_F(PhotoCell, AnUnreadablePhotographIsShownAndPassedOver) {
   QObject::connect(cell, &TFrame2::CopiesChanged, [&](int n) { copies << n; });
 
   for (const auto& [index, name, reason] :
-       {std::tuple{0, "kırık.jpg", "truncated"}, {1, "yok.jpg", "does not exist"}}) {
+       {std::tuple{0, "kırık.jpg", "dosyanın sonu eksik"}, {1, "yok.jpg", "dosya yok"}}) {
     cell->ResetCell();
     ASSERT_TRUE(cell->LoadPhoto(index));
     EXPECT_FALSE(cell->Unreadable->isHidden());

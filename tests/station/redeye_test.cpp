@@ -293,7 +293,7 @@ TEST_F(RedEyeWindow, FilesThatCannotBeReadOrWrittenAreNamedAndStayAsTheyWere) {
   QCoreApplication::processEvents();
   ASSERT_EQ(dialogs.errors.size(), 1);
   EXPECT_TRUE(dialogs.errors[0].contains(locked));
-  EXPECT_TRUE(dialogs.errors[0].contains("read-only"));
+  EXPECT_TRUE(dialogs.errors[0].contains("dosya salt okunur"));
   EXPECT_EQ(Bytes(locked), before);
   EXPECT_TRUE(Form11);
   window->close();
@@ -306,13 +306,15 @@ TEST_F(RedEyeWindow, FilesThatCannotBeReadOrWrittenAreNamedAndStayAsTheyWere) {
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));
   text.write("not a picture\n");
   text.close();
-  for (const QString& path : {Path("notes.jpg"), Path("gone.jpg")}) {
+  for (const auto& [path, reason] :
+       {std::pair{Path("notes.jpg"), "bu sistemin okuduğu biçimde bir resim değil"},
+        {Path("gone.jpg"), "dosya yok"}}) {
     SCOPED_TRACE(path.toStdString());
     dialogs.errors.clear();
     EXPECT_EQ(Open(path), nullptr);
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.errors.size(), 1);
-    EXPECT_TRUE(dialogs.errors[0].contains(path));
+    EXPECT_EQ(dialogs.errors[0], "Fotoğraf dosyası \"" + path + "\": " + reason);
     EXPECT_FALSE(Form11);
     EXPECT_TRUE(editor.isEnabled());
   }
