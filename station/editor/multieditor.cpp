@@ -385,19 +385,30 @@ void TForm1::SendGroup() {
 // ---------------------------------------------------------------- closing
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  FormClose();
-  event->accept();
+  if (FormClose())
+    event->accept();
+  else
+    event->ignore();
 }
 
-void TForm1::FormClose() {
+bool TForm1::FormClose() {
   closing_ = true;
-  if (MainFace) MainFace->Enable();
+  sBitBtn1->setEnabled(false);
   if (MainFace) PhotoList().clear();
   prefetch_.Clear();
   try {
     if (DataModule5) station::CloseBatch(DataModule5->ADS_Baskilistesi, StationState);
   } catch (...) {
-    platform::ShowCurrentException(MainWindowWidget());
+    // Without its end the server would hold the batch's document open and
+    // print the next batch inside it: the editor stays open, and the main
+    // window disabled (a new batch would take this one's number and count),
+    // until a close writes the end.
+    platform::dialogs().showError(
+        this, platform::ExceptionMessage(std::current_exception()) +
+                  QStringLiteral("\nBaskı grubunun sonu baskı listesine yazılamadı; pencere açık "
+                                 "kalıyor. Kapatmayı yeniden deneyin."));
+    return false;
   }
   if (MainFace) MainFace->Enable();
+  return true;
 }

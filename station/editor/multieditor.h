@@ -91,9 +91,11 @@ class TForm1 : public QWidget {
   // the editor disabled until it closes. The cell is not loaded again: its
   // row names the corrected file, which the server prints.
   void Frame2NsBitBtn1Click(int n);
-  // Closing, for any reason: the main window enabled, the photographs not
-  // sent dropped, the end of the batch written.
-  void FormClose();
+  // Closing, for any reason: the photographs not sent dropped, the end of
+  // the batch written, the main window enabled. False when the end cannot be
+  // written: the error is shown and the editor stays open with only its
+  // closing left, so that closing it again writes the end.
+  bool FormClose();
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -179,6 +179,35 @@ TEST_F(MultiEditor, ABatchOfSevenFromTheMainWindowToTheQueue) {
   }
 }
 
+// Another program holds the database's write lock past the busy timeout
+// while the editor closes: the batch's end cannot be written, so the editor
+// stays open with the error until a later close writes it.
+TEST_F(MultiEditor, AClosingThatTheLockedDatabaseRefusesLeavesTheEditorOpenUntilTheEndIsWritten) {
+  TForm1* e = StartBatch(Photos(7));
+  Send(e);
+  db::ExecSql(DataModule5->Baglan_data, "PRAGMA busy_timeout = 300");
+  db::Connection other;
+  Connect(other);
+  auto lock = std::make_unique<db::Transaction>(other);
+  Click(e, "sButton1");
+  ASSERT_TRUE(Form1.Exists());
+  ASSERT_EQ(dialogs.errors.size(), 1);
+  EXPECT_TRUE(dialogs.errors[0].contains("database is locked")) << dialogs.errors[0].toStdString();
+  EXPECT_TRUE(dialogs.errors[0].contains(QString::fromUtf8("Kapatmayı yeniden deneyin")));
+  EXPECT_FALSE(main->isEnabled());  // no second batch while this one is open
+  EXPECT_FALSE(e->sBitBtn1->isEnabled());
+  EXPECT_EQ(main->fotolist->count(), 0);  // the seventh photograph is dropped, as on any close
+
+  lock.reset();
+  EXPECT_EQ(Markers(), (QStringList{"basla", "6", "5", "4", "3", "2"}));
+  e->close();  // the window's close box
+  WaitUntilClosed();
+  EXPECT_FALSE(Form1.Exists());
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_EQ(dialogs.errors.size(), 1);
+  EXPECT_EQ(Markers(), (QStringList{"basla", "6", "5", "4", "3", "bitis"}));
+}
+
 TEST_F(MultiEditor, ACancelledDialogStartsNothing) {
   Click(main, "sBitBtn1");  // no answer: cancelled
   EXPECT_FALSE(Form1.Exists());
