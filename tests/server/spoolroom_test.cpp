@@ -254,6 +254,32 @@ TEST(SpoolRoom, ABatchLargerThanTheDiskPrintsWholeInOrderOnce) {
   EXPECT_EQ(folder.Queue().size(), 1u);
 }
 
+// Documents that wait in the spool for the printer are ours, not the
+// operator's to delete: the message says what they hold of the disk.
+TEST(SpoolRoom, TheMessageSaysWhatTheDocumentsWaitingForThePrinterHold) {
+  ServerFolder folder;
+  SmallSpool spool(folder, 48);
+  REQUIRE_SMALL_SPOOL(spool);
+  platform::TPrinter printer;
+  printer.SetSpoolFolder(spool.path);
+  {
+    platform::SpoolWriter kept(spool.path, {"RaveltPDF", "kept", 1020, 1520, {}});
+    kept.AddPage({{printtest::DarkImage(1500, 1500, 300), 300, 300}});  // 6.4 MB
+    kept.Close();
+  }
+  spool.disk.LeaveFree(20 * kMB);
+  printer.BeginDoc();
+  printer.DrawImage(printtest::DarkImage(1204, 1794, 300), 300, 300);
+  try {
+    printer.FlushPage();
+    ADD_FAILURE() << "the page was not refused";
+  } catch (const platform::SpoolRoomError& e) {
+    EXPECT_TRUE(e.text.contains("1 document(s) that wait there for the printer hold 6 MB of it"))
+        << e.text.toStdString();
+  }
+  // The open document is left to the disk, which goes with the test.
+}
+
 // The document is sent in the middle of a job's copies: the copies printed
 // before the refusal do not print in it (the job's share is incomplete
 // there) and come again in the new document, before the rest.

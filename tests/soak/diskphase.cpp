@@ -19,6 +19,7 @@ bool DiskPhase(Studio& studio, const QString& tag, int seconds) {
   bool quiet = false;
   int fills = 0, frees = 0, batches = 0;
   QElapsedTimer clock;
+  qint64 fed = 0;
   {
     testsupport::SmallDisk disk(studio.Path("spool"), kDiskMegabytes);
     if (!disk.Mounted()) {
@@ -44,6 +45,7 @@ bool DiskPhase(Studio& studio, const QString& tag, int seconds) {
         ++frees;
       }
     }
+    fed = clock.elapsed() / 1000;
     disk.Unballast();
     quiet = studio.WaitForQuiet(600);
     studio.Kill();
@@ -53,19 +55,19 @@ bool DiskPhase(Studio& studio, const QString& tag, int seconds) {
   const Printed printed = studio.ReadPrinted(tag);
   const std::vector<Job> jobs = studio.TakePhaseJobs();
   const Tally t = Compare(jobs, printed);
-  const bool inOrder = InQueueOrder(jobs, printed);
+  const QString outOfOrder = OutOfOrder(jobs, printed);
   say(QString("disk: a %1 MB spool disk filled %2 times and freed %3 times over %4 batches in "
               "%5 s: %6; in queue order: %7; the server asked for room %8 time(s)%9")
           .arg(kDiskMegabytes)
           .arg(fills)
           .arg(frees)
           .arg(batches)
-          .arg(clock.elapsed() / 1000)
+          .arg(fed)
           .arg(Describe(t, printed))
-          .arg(inOrder ? "yes" : "no")
+          .arg(outOfOrder.isEmpty() ? "yes" : "no (" + outOfOrder + ")")
           .arg(asked)
           .arg(quiet ? "" : "; the queue or the spool was not empty 10 minutes after"));
-  return quiet && t.lost == 0 && t.twice == 0 && printed.unreadable == 0 && inOrder;
+  return quiet && t.lost == 0 && t.twice == 0 && printed.unreadable == 0 && outOfOrder.isEmpty();
 }
 
 }  // namespace soak

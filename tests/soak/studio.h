@@ -63,7 +63,7 @@ struct Job {
 // What the PDF files of a phase hold.
 struct Printed {
   std::map<int, int> copies;  // job number -> copies printed
-  std::vector<int> order;     // job numbers in the order their pages came out
+  std::vector<int> order;     // job numbers page by page, in the order the pages came out
   int documents = 0;
   int pages = 0;
   int unreadable = 0;
@@ -214,7 +214,11 @@ class Studio {
       });
       for (const QString& page : pages) {
         ++p.pages;
-        for (int n : ReadRingPhotos(QImage(Path("pages/" + page)))) {
+        // A sheet's cells come out turned with its page, so the order that
+        // counts is the pages' order: within a page the numbers are sorted.
+        std::vector<int> numbers = ReadRingPhotos(QImage(Path("pages/" + page)));
+        std::sort(numbers.begin(), numbers.end());
+        for (int n : numbers) {
           if (n == 0) {
             ++p.unreadable;
             continue;
@@ -266,18 +270,20 @@ inline QString Describe(const Tally& t, const Printed& p) {
       .arg(p.unreadable);
 }
 
-// True when each channel's jobs came out in the order they were queued (a
-// sheet run takes its channel's rows ahead of other channels' rows).
-inline bool InQueueOrder(const std::vector<Job>& jobs, const Printed& p) {
+// Empty when each channel's jobs came out in the order they were queued (a
+// sheet run takes its channel's rows ahead of other channels' rows), else
+// the first job that came out of turn.
+inline QString OutOfOrder(const std::vector<Job>& jobs, const Printed& p) {
   std::map<int, QString> channelOf;
   for (const Job& j : jobs) channelOf[j.number] = j.channel;
   std::map<QString, int> last;
   for (int n : p.order) {
     int& before = last[channelOf[n]];
-    if (n < before) return false;
+    if (n < before)
+      return QString("job %1 after job %2 of %3").arg(n).arg(before).arg(channelOf[n]);
     before = n;
   }
-  return true;
+  return {};
 }
 
 }  // namespace soak
