@@ -351,9 +351,12 @@ void TMainForm::FormShow() {
                     QStringLiteral(" mm  BİYOMETRİK FOTOĞRAF PANELİ  "));
   };
   try {
-    bio_channel_ = ChannelLayoutNamed(ComboBox2->currentText());
     if (DataModule5) {
       db::Dataset& kanal = DataModule5->ADS_kanal;
+      // The channel box's text may carry the biometric prefix (at a first
+      // start it lists every kind so); the row it stands on is the channel.
+      channel_name_ = kanal.FieldByName("kanalismi").AsString();
+      bio_channel_ = ChannelLayoutNamed(channel_name_);
       db::Dataset& sorgu = DataModule5->ads_sorgu;
       const int rulo = kanal.FieldByName("rulo").AsInteger();
       const int kesimboyu = kanal.FieldByName("kesimboyu").AsInteger();
@@ -584,14 +587,15 @@ void TMainForm::AdvGroupBox2CheckBoxClick() {
 // ---------------------------------------------------------------- sending
 
 void TMainForm::sBitBtn1Click() {
+  bool sent = true;
   try {
-    Send();
+    sent = Send();
   } catch (...) {
     close();
     platform::ShowCurrentException(MainWindowWidget());
     return;
   }
-  close();
+  if (sent) close();
 }
 
 namespace {
@@ -649,20 +653,20 @@ void TakePanel(printjob::TPrintJob& job, const StripCaptions& strip, const imagi
 // Every row goes out with its photograph: the crops, the channels and the
 // TEMP folder are checked and every crop file is written before the first
 // row is posted, and the markers follow the rows that really go.
-void TMainForm::Send() {
+bool TMainForm::Send() {
   platform::Dialogs& dialogs = platform::dialogs();
   std::vector<OutRow> rows;
   const int bioCopies = Copies(sSpinEdit1);
-  if (bioCopies > 0) rows.push_back(Planned(ImageEnMView1, ComboBox2->currentText(), bioCopies));
+  if (bioCopies > 0) rows.push_back(Planned(ImageEnMView1, channel_name_, bioCopies));
   if (AdvGroupBox2->isChecked()) {
     const int idCopies = Copies(sSpinEdit2);
     if (idCopies > 0) rows.push_back(Planned(ImageEnMView2, ComboBox3->currentText(), idCopies));
   }
-  if (rows.empty()) return;
+  if (rows.empty()) return true;
   if (ImageEnVect1->ObjectsCount() != 1 || !ImageEnMView1->HasCrop() || !ImageEnMView2->HasCrop()) {
     dialogs.showMessage(this, QStringLiteral("Baskıya gönderilecek kesim yok: önce yüzü "
                                              "algılatınız. Hiçbir baskı gönderilmedi."));
-    return;
+    return false;
   }
 
   const StripCaptions& strip = Strip->Captions();
@@ -682,6 +686,7 @@ void TMainForm::Send() {
     TakePanel(row.job, strip, row.sent, kind_);
     known.push_back(row);
   }
+  if (known.empty()) return false;
 
   // Relative to the current directory, which is the program folder.
   const QString temp = QDir::current().absoluteFilePath(QStringLiteral("TEMP"));
@@ -689,7 +694,7 @@ void TMainForm::Send() {
     dialogs.showMessage(this, QStringLiteral("Klasör Oluşturulamadı ") + QStringLiteral("\n") +
                                   QDir::toNativeSeparators(temp) +
                                   QStringLiteral("\nHiçbir baskı gönderilmedi."));
-    return;
+    return false;
   }
   std::vector<OutRow> written;
   for (OutRow& row : known) {
@@ -734,4 +739,5 @@ void TMainForm::Send() {
   }
   queue.Close();
   queue.Open();
+  return true;
 }

@@ -124,14 +124,19 @@ class TMainForm : public QWidget {
   // Applies change to the box when it is selected, then cuts again.
   void ChangeSelectedBox(const std::function<QRect(const QRect&)>& change);
   void TurnPhoto(int angle);
-  void Send();
+  // False when the send is refused before anything is written: nothing is
+  // queued and the panel stays open with its box and crops.
+  bool Send();
 
   std::unique_ptr<imaging::FaceFinder> finder_;
   imaging::Image photo_;
   station::CropMargins margins_;
-  // The layouts of the channels the two rows go to (ComboBox2, ComboBox3),
+  // The layouts of the channels the two rows go to (channel_name_, ComboBox3),
   // none while the name names no channel: the crops show what they print.
   std::optional<printjob::TChannelLayout> bio_channel_;
+  // The biometric channel: the main window's current channel when the panel
+  // was opened. ComboBox2 shows the channel box's text, which may differ.
+  QString channel_name_;
   std::optional<printjob::TChannelLayout> id_channel_;
   // The print size this panel was opened with (mm, the smaller side first)
   // and the print kind the main window listed then, which its rows carry.

@@ -363,7 +363,22 @@ class BiometricSending : public BiometricPanel {
     QPointer<TMainForm> panel = p;
     Click(p, "sBitBtn1");
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(panel.isNull()) << "the panel closes in every case";
+    EXPECT_TRUE(panel.isNull()) << "the send ends the panel";
+  }
+  // A send refused before anything is written: the panel stays open with
+  // the operator's box.
+  void Refused(TMainForm* p) {
+    QPointer<TMainForm> panel = p;
+    const int boxes = p->ImageEnVect1->ObjectsCount();
+    const QRect box = boxes ? Box(p) : QRect();
+    Click(p, "sBitBtn1");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(panel.isNull()) << "a refused send keeps the panel";
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->ImageEnVect1->ObjectsCount(), boxes);
+    if (boxes) {
+      EXPECT_EQ(Box(p), box);
+    }
   }
 };
 
@@ -471,10 +486,10 @@ TEST_F(BiometricSending, CopyCountsDecideTheRowsAndTheirMarkers) {
   }
 }
 
-TEST_F(BiometricSending, NoRowWithoutItsPhotograph) {
+TEST_F(BiometricSending, NoRowWithoutItsPhotographAndTheRefusedPanelStaysOpen) {
   // No detection yet.
   FakeFinder(QRect(100, 100, 200, 200));
-  Send(Open({BioChannel("Bio - 35x45", 35, 45)}));
+  Refused(Open({BioChannel("Bio - 35x45", 35, 45)}));
   EXPECT_TRUE(Queue().empty());
   EXPECT_TRUE(dialogs.messages.back().startsWith("Baskıya gönderilecek kesim yok"));
 
@@ -484,19 +499,68 @@ TEST_F(BiometricSending, NoRowWithoutItsPhotograph) {
   FakeFinder(QRect());
   p = Press();
   Click(p, "sBitBtn13");
-  Send(p);
+  Refused(p);
   EXPECT_TRUE(Queue().empty());
 
-  // A TEMP folder that cannot be made.
+  // A TEMP folder that cannot be made; once it can, the same box is sent.
   QFile blocker(File("TEMP"));
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   FakeFinder(QRect(100, 100, 200, 200));
   p = Press();
   Click(p, "sBitBtn13");
-  Send(p);
+  Refused(p);
   EXPECT_TRUE(Queue().empty());
   EXPECT_TRUE(dialogs.messages.back().startsWith("Klasör Oluşturulamadı \n"));
+  ASSERT_TRUE(blocker.remove());
+  Send(p);
+  ASSERT_EQ(Queue().size(), 1u);
+  EXPECT_EQ(TempFiles().size(), 1);
+}
+
+TEST_F(BiometricSending, AChannelGoneSinceTheOpeningRefusesTheSendAndKeepsTheBox) {
+  TMainForm* p = Detected();
+  p->ImageEnVect1->SetSelected(true);
+  Click(p, "sBitBtn4");  // the operator's own box
+  db::ExecSql(DataModule5->Baglan_data,
+              "update kanal set kanalismi='Bio - 35x45 eski' where kanalismi='Bio - 35x45'");
+  Refused(p);
+  EXPECT_EQ(dialogs.messages.back(),
+            "\"Bio - 35x45\" adında bir kanal yok; bu baskı gönderilmedi.");
+  EXPECT_EQ(Box(p), Corners(105, 43, 305, 300));
+  EXPECT_TRUE(p->ImageEnMView1->HasCrop());
+  EXPECT_TRUE(Queue().empty());
+  EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+TEST_F(BiometricSending, AtAFirstStartTheRowGoesOnThePanelsChannelNotOnTheBoxsText) {
+  // An empty settings file: no channel remembered, so the main window's box
+  // lists every kind, the biometric channel with its prefix.
+  QFile settings(File("RAVELTPRINT.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.close();
+  photo = imaging::Load(imaging::test::DataFile("portrait-astronaut.png"));
+  imaging::Save(photo, photoFile);
+  Start({BioChannel("Bio 35x45", 35, 45), Channel("Paket A", 1)});
+  ShowMain();
+  ASSERT_TRUE(StationState.CurrentChannelName.isEmpty());
+  ASSERT_EQ(main->ComboBox1->currentText(), "BİOBio 35x45");
+  TMainForm* p = Press();
+  ASSERT_NE(p->Finder(), nullptr);
+  Click(p, "sBitBtn13");
+  ASSERT_EQ(p->ImageEnVect1->ObjectsCount(), 1) << dialogs.messages.join("|").toStdString();
+  // The crop view shows the part of the channel's print.
+  const QSize shown = p->ImageEnMView1->ShownPart().size();
+  EXPECT_NE(shown, CropSize(p->ImageEnMView1));
+  Send(p);
+  const auto jobs = Queue();
+  ASSERT_EQ(jobs.size(), 1u) << dialogs.messages.join("|").toStdString();
+  EXPECT_EQ(jobs[0].kanalismi, "Bio 35x45");
+  EXPECT_EQ(jobs[0].layout.baskieni, 35);
+  EXPECT_EQ(jobs[0].panelw, "45");
+  EXPECT_TRUE(jobs[0].biometrik);
+  const imaging::ImageParams file = imaging::ReadParams(jobs[0].yol);
+  EXPECT_EQ(QSize(file.width, file.height), shown);
 }
 
 TEST_F(BiometricSending, AnIdentityChannelThatNamesNoChannelSendsTheBiometricRowAlone) {
