@@ -100,8 +100,23 @@ QLabel* Label(const QString& text, const char* name, QWidget* parent, const QRec
   return label;
 }
 
+// A copies field whose emptied text stays empty when the field loses the
+// focus, as it does to a click on "BASKIYA  GÖNDER": the send reads the empty
+// count and fails on it, whether the mouse or Enter sent it.
+class CopiesSpinEdit : public SpinEdit {
+ public:
+  using SpinEdit::SpinEdit;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    const bool emptied = Text().isEmpty();
+    SpinEdit::focusOutEvent(event);
+    if (emptied) SetText(QString());
+  }
+};
+
 SpinEdit* CopiesEdit(const char* name, QWidget* parent, const QRect& geometry) {
-  auto* edit = new SpinEdit(0, 10, parent);
+  auto* edit = new CopiesSpinEdit(0, 10, parent);
   edit->setObjectName(name);
   edit->setValue(1);
   edit->setGeometry(geometry);

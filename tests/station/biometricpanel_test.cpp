@@ -39,6 +39,7 @@
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 #include "tests/imaging/testimages.h"
+#include "tests/support/mouse.h"
 #include "tests/support/serverrun.h"
 #include "tests/support/stationqueue.h"
 #include "tests/support/underlocale.h"
@@ -62,6 +63,14 @@ class FixedFinder : public imaging::FaceFinder {
  private:
   std::vector<QRect> found_;
 };
+
+// A key pressed and released on w, as the keyboard sends it.
+void Key(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+  QApplication::sendEvent(w, &release);
+}
 
 QRect Corners(int left, int top, int right, int bottom) {
   return QRect(QPoint(left, top), QPoint(right, bottom));
@@ -561,6 +570,42 @@ TEST_F(BiometricSending, AtAFirstStartTheRowGoesOnThePanelsChannelNotOnTheBoxsTe
   EXPECT_TRUE(jobs[0].biometrik);
   const imaging::ImageParams file = imaging::ReadParams(jobs[0].yol);
   EXPECT_EQ(QSize(file.width, file.height), shown);
+}
+
+TEST_F(BiometricSending, AnEmptiedCopiesFieldFailsTheSendByMouseAndByEnter) {
+  struct Case {
+    const char* field;
+    bool mouse;
+  };
+  for (const Case& c :
+       {Case{"sSpinEdit1", true}, Case{"sSpinEdit1", false}, Case{"sSpinEdit2", true}}) {
+    SCOPED_TRACE(testing::Message() << c.field << (c.mouse ? " mouse" : " Enter"));
+    TMainForm* p = Detected();
+    p->AdvGroupBox2->setChecked(true);
+    p->AdvGroupBox2CheckBoxClick();
+    auto* field = Find<station::SpinEdit>(p, c.field);
+    p->activateWindow();
+    QApplication::setActiveWindow(p);
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    Key(field, Qt::Key_A, Qt::ControlModifier);
+    Key(field, Qt::Key_Backspace);
+    ASSERT_TRUE(field->Text().isEmpty());
+
+    QPointer<TMainForm> panel = p;
+    dialogs.errors.clear();
+    if (c.mouse)
+      testsupport::WindowSystemClick(p->sBitBtn1, QPointF(p->sBitBtn1->rect().center()));
+    else
+      Key(field, Qt::Key_Return);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The count is no decimal number: the send fails and ends the panel.
+    EXPECT_EQ(dialogs.errors, QStringList{"'' is not a valid integer value"});
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_TRUE(Queue().empty());
+    EXPECT_TRUE(TempFiles().isEmpty());
+  }
 }
 
 TEST_F(BiometricSending, AnIdentityChannelThatNamesNoChannelSendsTheBiometricRowAlone) {

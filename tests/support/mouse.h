@@ -3,10 +3,13 @@
 // The mouse of the window tests: presses, drags and wheel notches sent to a
 // widget as the window system would send them.
 
+#include <QtTest/qtestspontaneevent.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
+#include <utility>
 
 namespace testsupport {
 
@@ -27,6 +30,19 @@ inline void DoubleClick(QWidget* w, Qt::MouseButton button, QPointF at) {
   Press(w, button, at);
   SendMouse(w, QEvent::MouseButtonDblClick, at, button, button);
   SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+// A left click at a point of w delivered as the window system delivers it:
+// Qt gives the focus by the widgets' focus policies only for such presses,
+// so the focused field loses it to a clicked button as on a real screen.
+inline void WindowSystemClick(QWidget* w, QPointF at) {
+  for (const auto& [type, held] :
+       {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+        std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+    QMouseEvent event(type, at, w->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(w, &event);
+  }
 }
 
 // A drag with the left button from one point of w to another, through the middle.
