@@ -4,7 +4,10 @@
 //      cascade search of the same photograph (grey, reduced by the panel's
 //      divisor of 10, equalised, searched);
 //   2. a click on the colour strip with both crop views shown again, beside
-//      two plain 256-entry table passes over the two crops.
+//      two plain 256-entry table passes over the two crops;
+//   3. the worst case of the face search, a photograph without a face (the
+//      search at the divisor, then once more closer), beside the bare search
+//      at the divisor alone.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -25,13 +28,16 @@ using namespace benchtools;
 
 namespace {
 
-// The search the panel's finder makes, written out with OpenCV alone.
-std::function<void()> BareSearch(const imaging::Image& photo, cv::CascadeClassifier& cascade) {
-  return [&photo, &cascade] {
+// The search the panel's finder makes at its divisor, written out with
+// OpenCV alone.
+std::function<void()> BareSearch(const imaging::Image& photo, cv::CascadeClassifier& cascade,
+                                 double divisor = 10) {
+  return [&photo, &cascade, divisor] {
     const cv::Mat image = imaging::SearchImage(photo);
     cv::Mat grey;
     cv::cvtColor(image, grey, cv::COLOR_RGB2GRAY);
-    cv::resize(grey, grey, cv::Size(image.cols / 10, image.rows / 10), 0, 0, cv::INTER_AREA);
+    cv::resize(grey, grey, cv::Size(int(image.cols / divisor), int(image.rows / divisor)), 0, 0,
+               cv::INTER_AREA);
     cv::equalizeHist(grey, grey);
     std::vector<cv::Rect> found;
     cascade.detectMultiScale(grey, found, 1.1, 4);
@@ -114,5 +120,28 @@ int main(int argc, char** argv) {
   std::printf("crops %dx%d and %dx%d\n", crop.width(), crop.height(), id.width(), id.height());
   Report("strip click, both crop views shown", strip[0], "two plain table passes", strip[1],
          "<= 2x", strip[0] <= 2 * strip[1]);
+
+  // 3. The finder as the panel sets it up for a search.
+  imaging::FaceFinder finder;
+  finder.AddClassifier(":FRONTALFACEALT");
+  finder.SetMinNeighbours(4);
+  finder.SetDivisor(10);
+  for (const QSize size : {QSize(4000, 6000), QSize(1536, 2048)}) {
+    const Image faceless = MakePhoto(size.width(), size.height());
+    const cv::Mat image = imaging::SearchImage(faceless);
+    finder.Find(image);
+    if (!finder.FoundRectangles().empty()) {
+      std::fprintf(stderr, "a face found in the benchmark's faceless photograph\n");
+      return 1;
+    }
+    const double divisor =
+        std::min(10.0, double(size.width()) / imaging::FaceFinder::kMinSearchSide);
+    const auto search =
+        TimeInTurn({[&] { finder.Find(image); }, BareSearch(faceless, cascade, divisor)}, 7);
+    std::printf("photograph %dx%d without a face, divisor %.2f\n", size.width(), size.height(),
+                divisor);
+    Report("no face: both searches", search[0], "bare search at the divisor", search[1],
+           "<= 500 ms", search[0] <= 500);
+  }
   return 0;
 }

@@ -90,19 +90,30 @@ void FaceFinder::Find(const cv::Mat& image) {
   if (image.empty()) return;
   cv::Mat grey;
   cv::cvtColor(image, grey, image.channels() == 4 ? cv::COLOR_RGBA2GRAY : cv::COLOR_RGB2GRAY);
-  const double divisor =
-      std::min(divisor_, std::max(1.0, double(std::min(image.cols, image.rows)) / kMinSearchSide));
+  const double side = std::min(image.cols, image.rows);
+  const double divisor = std::min(divisor_, std::max(1.0, side / kMinSearchSide));
+  Search(grey, divisor, 0);
+  const double closer = std::max(1.0, side / kCloseSearchSide);
+  if (found_.empty() && closer < divisor) Search(grey, closer, kCloseSearchFace);
+  std::stable_sort(found_.begin(), found_.end(), [](const QRect& a, const QRect& b) {
+    return 1LL * a.width() * a.height() > 1LL * b.width() * b.height();
+  });
+}
+
+void FaceFinder::Search(const cv::Mat& grey, double divisor, int minFace) {
+  cv::Mat reduced = grey;
   if (divisor > 1) {
-    const int w = std::max(1, static_cast<int>(std::lround(image.cols / divisor)));
-    const int h = std::max(1, static_cast<int>(std::lround(image.rows / divisor)));
-    cv::resize(grey, grey, cv::Size(w, h), 0, 0, cv::INTER_AREA);
+    const int w = std::max(1, static_cast<int>(std::lround(grey.cols / divisor)));
+    const int h = std::max(1, static_cast<int>(std::lround(grey.rows / divisor)));
+    cv::resize(grey, reduced, cv::Size(w, h), 0, 0, cv::INTER_AREA);
   }
-  cv::equalizeHist(grey, grey);
-  const double sx = static_cast<double>(image.cols) / grey.cols;
-  const double sy = static_cast<double>(image.rows) / grey.rows;
+  cv::Mat searched;
+  cv::equalizeHist(reduced, searched);
+  const double sx = static_cast<double>(grey.cols) / searched.cols;
+  const double sy = static_cast<double>(grey.rows) / searched.rows;
   for (auto& [name, cascade] : classifiers_) {
     std::vector<cv::Rect> rects;
-    cascade->detectMultiScale(grey, rects, 1.1, min_neighbours_);
+    cascade->detectMultiScale(searched, rects, 1.1, min_neighbours_, 0, cv::Size(minFace, minFace));
     for (const cv::Rect& r : rects) {
       const int x = static_cast<int>(std::lround(r.x * sx));
       const int y = static_cast<int>(std::lround(r.y * sy));
@@ -110,9 +121,6 @@ void FaceFinder::Find(const cv::Mat& image) {
                           static_cast<int>(std::lround((r.y + r.height) * sy)) - y);
     }
   }
-  std::stable_sort(found_.begin(), found_.end(), [](const QRect& a, const QRect& b) {
-    return 1LL * a.width() * a.height() > 1LL * b.width() * b.height();
-  });
 }
 
 }  // namespace imaging

@@ -48,6 +48,13 @@ class FaceFinder {
   // pixels, whatever the divisor: a face must stay larger than the
   // cascades' 20 x 24 pixel window to be found.
   static constexpr int kMinSearchSide = 256;
+  // A search that finds nothing is made once more on the picture reduced to
+  // no more than kCloseSearchSide on its shorter side, for faces of at least
+  // kCloseSearchFace pixels there: a face of about 100 pixels in a photograph
+  // of 768 to 1536 pixels falls under the cascades' window at the divisor's
+  // scale. The smallest faces are left out to keep that search short.
+  static constexpr int kCloseSearchSide = 1536;
+  static constexpr int kCloseSearchFace = 64;
 
   explicit FaceFinder(QString folder = DefaultCascadeFolder());
   virtual ~FaceFinder();
@@ -69,7 +76,8 @@ class FaceFinder {
   void SetMinNeighbours(int n) { min_neighbours_ = n < 0 ? 0 : n; }
   [[nodiscard]] int MinNeighbours() const { return min_neighbours_; }
 
-  // Searches with every classifier; the rectangles (picture pixels) are kept,
+  // Searches with every classifier, and once more closer when that finds
+  // nothing (kCloseSearchSide); the rectangles (picture pixels) are kept,
   // largest first. An empty result means no face. Virtual so that a test
   // can stand in for the search.
   virtual void Find(const cv::Mat& image);
@@ -79,6 +87,10 @@ class FaceFinder {
   void SetFoundRectangles(std::vector<QRect> found) { found_ = std::move(found); }
 
  private:
+  // One search of the grey picture reduced by divisor, for faces of at
+  // least minFace pixels there; adds the rectangles in picture pixels.
+  void Search(const cv::Mat& grey, double divisor, int minFace);
+
   QString folder_;
   std::map<QString, std::unique_ptr<cv::CascadeClassifier>> classifiers_;
   double divisor_ = 1;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "imaging/imagefile.h"
+#include "imaging/operations.h"
 #include "testimages.h"
 
 namespace imaging {
@@ -35,6 +39,46 @@ TEST(FaceFinderTest, FindsTheOneFaceOfThePortraitAndNoneInALandscape) {
   Image landscape = test::Photo(600, 400);
   finder.Find(SearchImage(landscape));
   EXPECT_TRUE(finder.FoundRectangles().empty());
+}
+
+// The portrait's face, about 100 pixels wide, on a plain canvas of a
+// photograph's size; face is where it lies.
+Image SmallFaceOnCanvas(QSize canvas, QRect& face) {
+  Image portrait = Load(test::DataFile("portrait-astronaut.png"));
+  FaceFinder finder;
+  finder.AddClassifier(":FRONTALFACEALT");
+  finder.SetDivisor(1);
+  finder.Find(SearchImage(portrait));
+  EXPECT_EQ(finder.FoundRectangles().size(), 1u);
+  const QRect whole = finder.FoundRectangles().front();
+  const double scale = 100.0 / whole.width();
+  Resample(portrait, int(std::lround(portrait.Width() * scale)), -1);
+  Image img(canvas.width(), canvas.height(), false, qRgb(200, 200, 200));
+  const QPoint at((img.Width() - portrait.Width()) / 2, img.Height() / 4);
+  for (int y = 0; y < portrait.Height(); ++y)
+    std::memcpy(img.Row(at.y() + y) + at.x() * 3, portrait.Row(y),
+                static_cast<size_t>(portrait.Width()) * 3);
+  face = QRect(at + (QPointF(whole.topLeft()) * scale).toPoint(), QSize(100, 100));
+  return img;
+}
+
+TEST(FaceFinderTest, ASmallFaceMissedAtTheDivisorIsFoundByASecondCloserSearch) {
+  FaceFinder finder;
+  finder.AddClassifier(":FRONTALFACEALT");
+  finder.SetMinNeighbours(4);
+  finder.SetDivisor(10);
+  for (const QSize canvas : {QSize(768, 1024), QSize(1152, 1536), QSize(1536, 2048)}) {
+    SCOPED_TRACE(testing::Message() << canvas.width() << "x" << canvas.height());
+    QRect face;
+    const Image img = SmallFaceOnCanvas(canvas, face);
+    finder.Find(SearchImage(img));
+    ASSERT_EQ(finder.FoundRectangles().size(), 1u);
+    const QRect found = finder.FoundRectangles().front();
+    EXPECT_LT((found.center() - face.center()).manhattanLength(), 20)
+        << found.x() << "," << found.y() << " " << found.width() << "x" << found.height();
+    EXPECT_GT(found.width(), 80);
+    EXPECT_LT(found.width(), 125);
+  }
 }
 
 TEST(FaceFinderTest, SearchImageIsAViewOfThePhotographsOwnPixels) {
