@@ -402,7 +402,9 @@ bool TForm1::FormClose() {
     // Without its end the server would hold the batch's document open and
     // print the next batch inside it: the editor stays open, and the main
     // window disabled (a new batch would take this one's number and count),
-    // until a close writes the end.
+    // until a close writes the end. The photographs not sent are dropped
+    // already: their cells go too.
+    HideAllCells();
     platform::dialogs().showError(
         this, platform::ExceptionMessage(std::current_exception()) +
                   QStringLiteral("\nBaskı grubunun sonu baskı listesine yazılamadı; pencere açık "

@@ -197,6 +197,7 @@ TEST_F(MultiEditor, AClosingThatTheLockedDatabaseRefusesLeavesTheEditorOpenUntil
   EXPECT_FALSE(main->isEnabled());  // no second batch while this one is open
   EXPECT_FALSE(e->sBitBtn1->isEnabled());
   EXPECT_EQ(main->fotolist->count(), 0);  // the seventh photograph is dropped, as on any close
+  EXPECT_TRUE(Shown(e).isEmpty());        // and its cell with it
 
   lock.reset();
   EXPECT_EQ(Markers(), (QStringList{"basla", "6", "5", "4", "3", "2"}));
