@@ -1,8 +1,7 @@
 // The print queue server raveltK35: polls the queue of data.mdb in its
-// program folder and prints it. One server per user: a second start finds
-// the first one's endpoint and ends.
+// program folder and prints it. One server per program folder: a second
+// start finds the first one and ends quietly.
 #include <QApplication>
-#include <QLocalServer>
 
 #include "platform/application.h"
 #include "platform/dialogs.h"
@@ -17,16 +16,16 @@ int main(int argc, char** argv) {
   server::HeadlessDialogs headless;
   if (QGuiApplication::platformName() == "offscreen") platform::setDialogs(&headless);
 
-  if (platform::PrintServerAnswers()) return 0;
-  // Nothing answers: an endpoint file left by a crash is stale.
-  const QString name = platform::PrintServerEndpoint();
-  QLocalServer::removeServer(name);
-  QLocalServer endpoint;
-  endpoint.setSocketOptions(QLocalServer::UserAccessOption);  // this user's programs only
-  if (!endpoint.listen(name)) {
-    if (platform::PrintServerAnswers()) return 0;
-    std::fprintf(stderr, "raveltK35: cannot hold the endpoint %s: %s\n", name.toUtf8().constData(),
-                 endpoint.errorString().toUtf8().constData());
+  // The folder is taken before anything is printed or recovered.
+  platform::PrintServerHold hold(platform::ProgramFolder());
+  switch (hold.Take()) {
+    case platform::PrintServerHold::Outcome::Holding:
+      break;
+    case platform::PrintServerHold::Outcome::AnotherServes:
+      return 0;  // the station starts a server whenever it is unsure
+    case platform::PrintServerHold::Outcome::CannotStart:
+      platform::dialogs().showError(nullptr, hold.Error());
+      return 1;
   }
 
   server::TFormMain form(platform::ProgramFolder());

@@ -10,7 +10,7 @@
 void EnsurePrintServerRunning() { EnsurePrintServerRunning(platform::ProgramFolder()); }
 
 qint64 EnsurePrintServerRunning(const QString& folder) {
-  if (platform::PrintServerAnswers()) return 0;
+  if (platform::PrintServerAnswers(folder)) return 0;
   QCoreApplication::processEvents();
   const QString program = QDir(folder).filePath(platform::kPrintServerProgram);
   qint64 pid = 0;

@@ -4,7 +4,8 @@
 #include <QtGlobal>
 
 // Makes sure the print queue server runs before photographs are sent: when
-// nothing answers on the server's endpoint, pending window messages are let
+// the server of the station's program folder does not answer on its
+// endpoint (platform::PrintServerAnswers), pending window messages are let
 // through and raveltK35 is started from the station's program folder,
 // without waiting for it. A server program that is missing or cannot be
 // started is not reported: the jobs wait in the queue until a server runs.

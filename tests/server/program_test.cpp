@@ -71,7 +71,7 @@ class Program : public ::testing::Test {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     if (!cupsServer.isEmpty()) e.insert("CUPS_SERVER", cupsServer);
     e.insert("QT_QPA_PLATFORM", "offscreen");
-    e.insert("TMPDIR", folder.Path("tmp"));  // the endpoint lives there
+    e.insert("TMPDIR", folder.Path("tmp"));
     p->setProcessEnvironment(e);
     p->setWorkingDirectory(QDir::rootPath());
     p->start(folder.Path("raveltK35"), {});

@@ -1,16 +1,19 @@
 // Starting the print queue server before photographs are sent: the built
-// raveltK35 in a temporary program folder, its endpoint kept in the folder's
-// own temporary directory so that no other server of the machine answers.
+// raveltK35 in a temporary program folder, found by the endpoint of its
+// folder.
 #include "station/printserverlauncher.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
 
 #include "db/schema.h"
 #include "platform/dialogs.h"
@@ -19,8 +22,8 @@
 
 namespace {
 
-bool AnswersWithin(int ms) {
-  return stationtest::Eventually([] { return platform::PrintServerAnswers(200); }, ms);
+bool AnswersWithin(const QString& folder, int ms) {
+  return stationtest::Eventually([&] { return platform::PrintServerAnswers(folder, 200); }, ms);
 }
 
 class PrintServerLauncher : public ::testing::Test {
@@ -30,72 +33,77 @@ class PrintServerLauncher : public ::testing::Test {
     QDir(folder.path()).mkpath("tmp");
     QDir(folder.path()).mkpath("img");
     ASSERT_TRUE(db::CreateDatabase(Path("data.mdb")));
-    previousTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", Path("tmp").toLocal8Bit());
   }
   void TearDown() override {
     for (qint64 pid : started) ::kill(pid_t(pid), SIGKILL);
-    qputenv("TMPDIR", previousTmp);
-    qunsetenv("XDG_RUNTIME_DIR");
   }
   QString Path(const QString& relative) const { return QDir(folder.path()).filePath(relative); }
-  void CopyServer() {
+  static void CopyServer(const QString& to) {
     const QString built = QDir(qEnvironmentVariable("RAVELT_PROGRAM_FOLDER")).filePath("raveltK35");
-    ASSERT_TRUE(QFile::copy(built, Path("raveltK35"))) << built.toStdString();
+    ASSERT_TRUE(QFile::copy(built, QDir(to).filePath("raveltK35"))) << built.toStdString();
   }
+  void CopyServer() { CopyServer(folder.path()); }
+  bool AnswersWithin(int ms) const { return ::AnswersWithin(folder.path(), ms); }
+  bool Answers() const { return platform::PrintServerAnswers(folder.path(), 200); }
 
   QTemporaryDir folder;
-  QByteArray previousTmp;
   std::vector<qint64> started;
   platform::ScriptedDialogs dialogs;
 };
 
 TEST_F(PrintServerLauncher, StartsTheServerOnceAndNotASecondWhileItRuns) {
   CopyServer();
-  ASSERT_FALSE(platform::PrintServerAnswers(200));
+  ASSERT_FALSE(Answers());
   const qint64 pid = EnsurePrintServerRunning(folder.path());
   ASSERT_GT(pid, 0);
   started.push_back(pid);
   ASSERT_TRUE(AnswersWithin(15000));
   EXPECT_EQ(EnsurePrintServerRunning(folder.path()), 0);
-  EXPECT_TRUE(platform::PrintServerAnswers(200));
+  EXPECT_TRUE(Answers());
 }
 
-TEST_F(PrintServerLauncher, AStaleEndpointDoesNotCountAsARunningServer) {
+// The socket of a killed server answers nothing: the server is started.
+TEST_F(PrintServerLauncher, AKilledServersSocketDoesNotCountAsARunningServer) {
   CopyServer();
-  QFile stale(platform::PrintServerEndpoint());  // left by a crashed server
-  ASSERT_TRUE(stale.fileName().startsWith(Path("tmp/")));
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.close();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray name = QFile::encodeName(platform::PrintServerEndpoint(folder.path()));
+  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(s);
+  EXPECT_FALSE(Answers());
   const qint64 pid = EnsurePrintServerRunning(folder.path());
   ASSERT_GT(pid, 0);
   started.push_back(pid);
   EXPECT_TRUE(AnswersWithin(15000));
 }
 
-// The endpoint is the user's own: in the session's runtime folder, found by
-// the station there; an endpoint of another user under the name that all
-// users once shared, which this user cannot remove, is not in the way.
-TEST_F(PrintServerLauncher, TheEndpointIsTheUsersOwn) {
+// The check finds the server of its own program folder, not another
+// folder's; and the server answers every check, however many there were.
+TEST_F(PrintServerLauncher, TheCheckFindsTheServerOfItsOwnFolderEveryTime) {
+  QTemporaryDir other;
+  ASSERT_TRUE(db::CreateDatabase(QDir(other.path()).filePath("data.mdb")));
   CopyServer();
-  ASSERT_TRUE(QDir(folder.path()).mkpath("tmp/raveltK35"));  // stands for one not ours to remove
-  ASSERT_TRUE(QDir(folder.path()).mkpath("run"));
-  EXPECT_EQ(platform::PrintServerEndpoint(), Path("tmp/raveltK35-%1").arg(::getuid()));
-  qputenv("XDG_RUNTIME_DIR", Path("run").toLocal8Bit());
-  EXPECT_EQ(platform::PrintServerEndpoint(), Path("run/raveltK35"));
+  CopyServer(other.path());
   const qint64 pid = EnsurePrintServerRunning(folder.path());
   ASSERT_GT(pid, 0);
   started.push_back(pid);
   ASSERT_TRUE(AnswersWithin(15000));
-  EXPECT_TRUE(QFileInfo::exists(Path("run/raveltK35")));
-  EXPECT_EQ(EnsurePrintServerRunning(folder.path()), 0);  // found: no second server
+  EXPECT_FALSE(platform::PrintServerAnswers(other.path(), 200));
+  const qint64 second = EnsurePrintServerRunning(other.path());
+  ASSERT_GT(second, 0);
+  started.push_back(second);
+  EXPECT_TRUE(::AnswersWithin(other.path(), 15000));
+  for (int check = 0; check < 200; ++check) ASSERT_TRUE(Answers()) << check;
+  EXPECT_EQ(EnsurePrintServerRunning(folder.path()), 0);
 }
 
 TEST_F(PrintServerLauncher, AMissingServerProgramIsNotReported) {
   EXPECT_EQ(EnsurePrintServerRunning(folder.path()), 0);
   EXPECT_TRUE(dialogs.messages.isEmpty());
   EXPECT_TRUE(dialogs.errors.isEmpty());
-  EXPECT_FALSE(platform::PrintServerAnswers(200));
+  EXPECT_FALSE(Answers());
 }
 
 }  // namespace

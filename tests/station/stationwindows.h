@@ -53,9 +53,9 @@ class StationWindows : public ::testing::Test {
   TForm8* OpenEditor();
 
   // Before Start: the test's folder becomes the station's program folder,
-  // with a copy of the built raveltK35 in it, and the server's endpoint lies
-  // in the folder's own temporary folder, so that the station starts and
-  // finds this server and no other of the machine. False without the built
+  // with a copy of the built raveltK35 in it, so that the station starts and
+  // finds this server, the one of its folder, and no other of the machine.
+  // Its temporary folder is the folder's own. False without the built
   // programs. TearDown stops every server run from the copy.
   bool UseServerInFolder();
   // The processes that run the folder's copy of raveltK35.

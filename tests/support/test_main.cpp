@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
   DefaultEnv("RAVELT_PROGRAM_FOLDER", RAVELT_DEFAULT_PROGRAM_FOLDER);
   DefaultEnv("QT_QPA_PLATFORM", "offscreen");
   UseTheBuildsScheduler(QString::fromLocal8Bit(qgetenv("RAVELT_BINARY_DIR")));
-  // The print server's endpoint then lies in the temporary folder, which a
-  // test that starts servers makes its own (TMPDIR).
+  // The tests run without the session's runtime folder: what the programs
+  // do must not depend on it.
   qunsetenv("XDG_RUNTIME_DIR");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
