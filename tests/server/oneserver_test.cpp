@@ -23,6 +23,7 @@
 #include "platform/printserverendpoint.h"
 #include "serverfixture.h"
 #include "tests/support/serverrun.h"
+#include "tests/support/starttogether.h"
 
 namespace server::test {
 namespace {
@@ -128,14 +129,6 @@ class OneServer : public ::testing::Test {
   std::vector<pid_t> children;
 };
 
-sockaddr_un AddressOf(const QString& path) {
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  const QByteArray name = QFile::encodeName(path);
-  std::memcpy(a.sun_path, name.constData(), size_t(name.size()));
-  return a;
-}
-
 // Servers started at the same instant on one folder leave exactly one
 // running; the others end quietly. Each round's server is then killed, so
 // every start after the first also finds a killed server's socket and lock.
@@ -189,7 +182,7 @@ TEST_F(OneServer, AnotherUsersThingsAtTheEndpointOrTheLock) {
   ASSERT_TRUE(endpoint.startsWith(folder.Path() + "/"));
   const QByteArray endpointName = QFile::encodeName(endpoint);
   const QByteArray lockName = QFile::encodeName(lockFile);
-  const sockaddr_un address = AddressOf(endpoint);
+  const sockaddr_un address = testsupport::SocketAddress(endpoint);
   struct Case {
     const char* what;
     std::function<void()> place;
@@ -216,9 +209,7 @@ TEST_F(OneServer, AnotherUsersThingsAtTheEndpointOrTheLock) {
        ""},
       {"a socket another user left at the endpoint",
        [&] {
-         const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-         ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-         ::close(s);
+         ASSERT_TRUE(testsupport::LeaveSocket(endpoint));
          ASSERT_EQ(::chown(endpointName.constData(), kNobody, kNobody), 0);
        },
        ""},

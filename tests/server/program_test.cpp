@@ -17,8 +17,10 @@
 #include <QThread>
 
 #include "platform/convert.h"
+#include "platform/printserverendpoint.h"
 #include "serverfixture.h"
 #include "tests/support/serverrun.h"
+#include "tests/support/starttogether.h"
 
 namespace server::test {
 namespace {
@@ -234,10 +236,8 @@ TEST_F(Program, TwoCopiesOfATwoByTwoPackageInADocumentThatATerminateRowEnds) {
 }
 
 TEST_F(Program, SecondServerEndsAndAStaleEndpointDoesNotBlockAStart) {
-  // A socket file left behind by a crashed server of this user.
-  QFile stale(folder.Path(QStringLiteral("tmp/raveltK35-%1").arg(::getuid())));
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.close();
+  // A socket file left behind by a crashed server.
+  ASSERT_TRUE(testsupport::LeaveSocket(platform::PrintServerEndpoint(folder.Path())));
   QProcess* first = Start();
   QThread::msleep(1500);
   EXPECT_EQ(first->state(), QProcess::Running);

@@ -3,12 +3,14 @@
 // and sheet channels) and killed with SIGKILL at random moments; then a
 // write lock held on data.mdb by another program; then the scheduler
 // stopped and started again under the running server; then the spool on a
-// small disk that fills and is freed meanwhile. Every printed copy is read
+// small disk that fills and is freed meanwhile; then servers started on the
+// same folder at the same instant, among kills. Every printed copy is read
 // back from the cups-pdf files (each photograph carries its job's number in
 // rings) and counted: nothing lost, nothing twice, in queue order.
 //
 //   scripts/soak [kills] [lock seconds] [outage seconds] [disk seconds]
-//   (110, 30, 60 and 180; 0 passes a phase over)
+//                [second-server rounds]
+//   (110, 30, 60, 180 and 40; 0 passes a phase over)
 //
 // The script starts the build folder's scheduler (scripts/cups) and points
 // this program at it; it stops and starts that scheduler for the outage.
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include "tests/soak/diskphase.h"
+#include "tests/soak/secondservers.h"
 #include "tests/soak/studio.h"
 
 namespace soak {
@@ -129,7 +132,7 @@ bool OutagePhase(Studio& studio, const QString& tag, int outageSeconds) {
   return o.lost == 0 && o.twice == 0 && inOrder && sameServer;
 }
 
-int Run(int kills, int lockSeconds, int outageSeconds, int diskSeconds) {
+int Run(int kills, int lockSeconds, int outageSeconds, int diskSeconds, int serverRounds) {
   CheckTheRingCode();
   const QString run = QString::number(QRandomGenerator::global()->bounded(10000, 99999));
   QTemporaryDir dir(QDir(env("RAVELT_BINARY_DIR")).filePath("soak-XXXXXX"));
@@ -143,6 +146,7 @@ int Run(int kills, int lockSeconds, int outageSeconds, int diskSeconds) {
   if (lockSeconds > 0) ok = LockPhase(studio, tag + "l", lockSeconds) && ok;
   if (outageSeconds > 0) ok = OutagePhase(studio, tag + "o", outageSeconds) && ok;
   if (diskSeconds > 0) ok = DiskPhase(studio, tag + "d", diskSeconds) && ok;
+  if (serverRounds > 0) ok = SecondServerPhase(studio, tag + "s", serverRounds) && ok;
   studio.Kill();
   if (ok) QDir(dir.path()).removeRecursively();
   say(ok ? "soak: passed" : "soak: FAILED (the program folder is kept)");
@@ -159,5 +163,5 @@ int main(int argc, char** argv) {
   const auto arg = [&](int i, int otherwise) {
     return args.size() > i ? args[i].toInt() : otherwise;
   };
-  return soak::Run(arg(1, 110), arg(2, 30), arg(3, 60), arg(4, 180));
+  return soak::Run(arg(1, 110), arg(2, 30), arg(3, 60), arg(4, 180), arg(5, 40));
 }

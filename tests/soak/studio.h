@@ -28,6 +28,7 @@
 #include "printjob/queuerecord.h"
 #include "tests/server/samplejobs.h"
 #include "tests/soak/ringcode.h"
+#include "tests/support/starttogether.h"
 #include "tests/support/stationqueue.h"
 
 namespace soak {
@@ -74,7 +75,10 @@ class Studio {
  public:
   explicit Studio(const QString& folder) : folder_(folder) {
     QDir d(folder);
-    for (const char* sub : {"img", "TEMP", "KNL", "tmp", "photos", "pages"}) d.mkpath(sub);
+    for (const char* sub : {"img", "TEMP", "KNL", "tmp", "tmp2", "run", "photos", "pages"})
+      d.mkpath(sub);
+    QFile::setPermissions(Path("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     db::CreateDatabase(Path("data.mdb"));
     imaging::Image filler(100, 80);
     filler.Q().fill(QColor(0, 0, 255));
@@ -87,27 +91,61 @@ class Studio {
 
   QString Path(const QString& relative) const { return QDir(folder_).filePath(relative); }
 
+  // Starts the server; others may run beside it.
   void Start() {
-    server_ = std::make_unique<QProcess>();
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("QT_QPA_PLATFORM", "offscreen");
-    // The single-instance endpoint in the folder: a server of the user's own
-    // desktop session is not in the way.
-    e.remove("XDG_RUNTIME_DIR");
-    e.insert("TMPDIR", Path("tmp"));
-    server_->setProcessEnvironment(e);
-    server_->setWorkingDirectory(QDir::rootPath());
-    server_->setStandardOutputFile(Path("server.log"), QIODevice::Append);
-    server_->setStandardErrorFile(Path("server.log"), QIODevice::Append);
-    server_->start(Path("raveltK35"), {});
-    if (!server_->waitForStarted(10000)) fail("raveltK35 does not start");
+    auto server = std::make_unique<QProcess>();
+    server->setProcessEnvironment(Environment(false, "tmp"));
+    server->setWorkingDirectory(QDir::rootPath());
+    server->setStandardOutputFile(Path("server.log"), QIODevice::Append);
+    server->setStandardErrorFile(Path("server.log"), QIODevice::Append);
+    server->start(Path("raveltK35"), {});
+    if (!server->waitForStarted(10000)) fail("raveltK35 does not start");
+    servers_.push_back(std::move(server));
   }
 
+  // Starts count servers at the same instant, half of them with the
+  // session's runtime folder and half without, each half with a temporary
+  // folder of its own.
+  void StartTogether(int count) {
+    std::vector<QProcessEnvironment> environments;
+    for (int i = 0; i < count; ++i)
+      environments.push_back(Environment(i % 2 == 1, i % 2 ? "tmp2" : "tmp"));
+    auto started = testsupport::StartTogether(Path("raveltK35"), environments, Path("tmp/gate"),
+                                              Path("server.log"));
+    if (int(started.size()) != count) fail("raveltK35 does not start");
+    for (auto& p : started) servers_.push_back(std::move(p));
+  }
+
+  // Waits up to ms until no more than one server runs, forgets the ones
+  // that ended and counts those that ended with a failure in failed. The
+  // number still running.
+  int Settle(int ms, int& failed) {
+    QElapsedTimer t;
+    t.start();
+    int running = 0;
+    do {
+      running = 0;
+      for (const auto& p : servers_)
+        if (!p->waitForFinished(20) && p->state() == QProcess::Running) ++running;
+    } while (running > 1 && t.elapsed() < ms);
+    for (auto it = servers_.begin(); it != servers_.end();) {
+      if ((*it)->state() == QProcess::Running) {
+        ++it;
+        continue;
+      }
+      if ((*it)->exitStatus() != QProcess::NormalExit || (*it)->exitCode() != 0) ++failed;
+      it = servers_.erase(it);
+    }
+    return running;
+  }
+
+  // Kills every server (SIGKILL).
   void Kill() {
-    if (!server_) return;
-    server_->kill();  // SIGKILL
-    server_->waitForFinished(10000);
-    server_.reset();
+    for (const auto& p : servers_) {
+      p->kill();
+      p->waitForFinished(10000);
+    }
+    servers_.clear();
   }
 
   // What the server said (its standard output and error) from byte from on.
@@ -118,8 +156,15 @@ class Studio {
     return QString::fromUtf8(log.readAll());
   }
 
-  [[nodiscard]] bool Running() const { return server_ && server_->state() == QProcess::Running; }
-  [[nodiscard]] qint64 Pid() const { return server_ ? server_->processId() : 0; }
+  [[nodiscard]] bool Running() const {
+    return std::any_of(servers_.begin(), servers_.end(),
+                       [](const auto& p) { return p->state() == QProcess::Running; });
+  }
+  [[nodiscard]] qint64 Pid() const {
+    for (const auto& p : servers_)
+      if (p->state() == QProcess::Running) return p->processId();
+    return 0;
+  }
 
   // One batch as the multi-photo editor queues it, each job's photograph
   // carrying its number.
@@ -232,8 +277,22 @@ class Studio {
   }
 
  private:
+  // Off screen, with the given temporary folder, with or without the
+  // session's runtime folder: the folder's server is one whatever its
+  // environment.
+  QProcessEnvironment Environment(bool runtime, const char* tmp) const {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("TMPDIR", Path(tmp));
+    if (runtime)
+      e.insert("XDG_RUNTIME_DIR", Path("run"));
+    else
+      e.remove("XDG_RUNTIME_DIR");
+    return e;
+  }
+
   QString folder_;
-  std::unique_ptr<QProcess> server_;
+  std::vector<std::unique_ptr<QProcess>> servers_;
   std::vector<Job> jobs_;
   std::vector<Job> phaseJobs_;
 };

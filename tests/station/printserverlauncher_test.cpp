@@ -5,20 +5,18 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <cstring>
 
 #include "db/schema.h"
 #include "platform/dialogs.h"
 #include "platform/printserverendpoint.h"
 #include "stationwindows.h"
+#include "tests/support/starttogether.h"
 
 namespace {
 
@@ -65,13 +63,7 @@ TEST_F(PrintServerLauncher, StartsTheServerOnceAndNotASecondWhileItRuns) {
 // The socket of a killed server answers nothing: the server is started.
 TEST_F(PrintServerLauncher, AKilledServersSocketDoesNotCountAsARunningServer) {
   CopyServer();
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  const QByteArray name = QFile::encodeName(platform::PrintServerEndpoint(folder.path()));
-  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
-  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(s);
+  ASSERT_TRUE(testsupport::LeaveSocket(platform::PrintServerEndpoint(folder.path())));
   EXPECT_FALSE(Answers());
   const qint64 pid = EnsurePrintServerRunning(folder.path());
   ASSERT_GT(pid, 0);

@@ -4,22 +4,17 @@
 // files it prints: their page counts and sizes and the queue that printed
 // them. Used by the tests that feed the server files from elsewhere.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSizeF>
 #include <QStringList>
 #include <QThread>
 #include <memory>
-#include <vector>
 
 #include "platform/printer/devmode.h"
 #include "printsetup/printerconfig.h"
@@ -135,39 +130,5 @@ class ServerProcess {
   QString folder_;
   std::unique_ptr<QProcess> process_;
 };
-
-// Starts program once for each environment, all at the same instant: each
-// copy waits in a shell on the fifo until every one is started, then one line
-// each releases them together. The processes run in the root folder.
-inline std::vector<std::unique_ptr<QProcess>> StartTogether(
-    const QString& program, const std::vector<QProcessEnvironment>& environments,
-    const QString& fifo) {
-  std::vector<std::unique_ptr<QProcess>> started;
-  QFile::remove(fifo);
-  if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) return started;
-  const int gate = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
-  if (gate < 0) return started;
-  for (const QProcessEnvironment& e : environments) {
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(e);
-    p->setWorkingDirectory(QDir::rootPath());
-    p->start("/bin/sh", {"-c", R"(read go < "$0" && exec "$1")", fifo, program});
-    if (p->waitForStarted(10000)) started.push_back(std::move(p));
-  }
-  QThread::msleep(200);  // every shell waits in its read
-  const QByteArray lines(qsizetype(started.size()), '\n');
-  if (::write(gate, lines.constData(), size_t(lines.size())) != lines.size()) started.clear();
-  // The gate stays open until every copy has read its line and runs the program.
-  const QString target = QFileInfo(program).canonicalFilePath();
-  QElapsedTimer t;
-  t.start();
-  for (const auto& p : started)
-    while (t.elapsed() < 10000 && p->state() == QProcess::Running &&
-           QFileInfo(QString("/proc/%1/exe").arg(p->processId())).symLinkTarget() != target)
-      QThread::msleep(5);
-  ::close(gate);
-  QFile::remove(fifo);
-  return started;
-}
 
 }  // namespace testsupport
