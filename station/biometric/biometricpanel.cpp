@@ -30,6 +30,7 @@
 #include "station/biometric/cropview.h"
 #include "station/biometric/faceboxview.h"
 #include "station/datamodule.h"
+#include "station/imageerrortext.h"
 #include "station/mainwindowface.h"
 #include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
@@ -719,7 +720,7 @@ bool TMainForm::Send() {
       imaging::Save(row.sent, row.job.yol);
     } catch (const imaging::ImageError& e) {
       dialogs.showMessage(this, QStringLiteral("Fotoğraf yazılamadı; bu baskı gönderilmedi.\n") +
-                                    QString::fromUtf8(e.what()));
+                                    station::ImageErrorText(e));
       continue;
     }
     // A photo batch open in the multi-photo editor keeps its number: its

@@ -29,6 +29,7 @@
 #include "station/datamodule.h"
 #include "station/editor/editorlayout.h"
 #include "station/editor/multieditor.h"
+#include "station/imageerrortext.h"
 #include "station/layoutpreview.h"
 #include "station/mainwindow/channelinfo.h"
 #include "station/printerlist.h"
@@ -570,9 +571,11 @@ void TForm6::sBitBtn2Click() {
     TMainForm* panel = MainForm.Open(nullptr);  // the main window stays enabled
     try {
       panel->LoadPhoto(files.front());
-    } catch (...) {
+    } catch (const imaging::ImageError& e) {
       // A portrait that cannot be read leaves the panel empty; the server is
       // started all the same.
+      platform::dialogs().showError(panel, station::ImageErrorText(e));
+    } catch (...) {
       platform::ShowCurrentException(panel);
     }
     s.CurrentChannelName = k.FieldByName("kanalismi").AsString();

@@ -116,6 +116,27 @@ TEST_F(MainWindow, CancelledBiometricDialogStartsTheServerCancelledBatchDialogDo
   EXPECT_EQ(ServerProcesses().size(), 1);
 }
 
+// A portrait that cannot be read is named to the operator in the station's
+// own words, and the panel opens empty.
+TEST_F(MainWindow, AnUnreadablePortraitIsToldInTurkish) {
+  Row vesika = Channel("Vesika", 1);
+  vesika["biometrik"] = true;
+  Start({vesika}, "Vesika");
+  ShowMain();
+  QFile notAPicture(File("bozuk.jpg"));
+  ASSERT_TRUE(notAPicture.open(QIODevice::WriteOnly));
+  notAPicture.write("no picture here");
+  notAPicture.close();
+  dialogs.fileAnswers.push_back({File("bozuk.jpg")});
+
+  Click(main, "sBitBtn2");
+  ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.errors.join("|").toStdString();
+  const QString error = dialogs.errors.front();
+  EXPECT_TRUE(error.startsWith("Fotoğraf dosyası \"")) << error.toStdString();
+  EXPECT_TRUE(error.contains("bozuk.jpg")) << error.toStdString();
+  EXPECT_TRUE(MainForm.Exists());
+}
+
 TEST_F(MainWindow, KindButtonsListTheirChannels) {
   Row sheet = Channel("Sheet 4x5", 2, "clYellow");
   sheet["stepX"] = 4;
