@@ -57,9 +57,8 @@ void ChannelPrinter::CompleteShares(const QList<qint32>& shares, const QByteArra
 
 void ChannelPrinter::EndDoc() { platform::Printer().EndDoc(); }
 
-QStringList ChannelPrinter::SendKeptDocuments(
-    const std::function<void(const QByteArray&)>& applyNote) {
-  return platform::SendKeptDocuments(applyNote);
+QStringList ChannelPrinter::SendKeptDocuments(const platform::KeptNoteHandler& handleNote) {
+  return platform::SendKeptDocuments(handleNote);
 }
 
 }  // namespace server

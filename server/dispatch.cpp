@@ -11,6 +11,10 @@ TickAction DecideTick(const std::vector<QueuedRowKind>& rows) {
   switch (head.paket) {
     case db::ckSheet:
       if (head.resumesSheetRun) return TickAction::PrintSheet;
+      // Only a sheet run writes "devam", on the row that opens its next
+      // sheet; at a tick no run is going on, so that run stopped: it goes on.
+      if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmContinue))
+        return TickAction::PrintSheet;
       if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStartEnd))
         return TickAction::PrintSheet;
       if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStart) &&

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 #include "db/error.h"
 #include "db/printqueue.h"
@@ -75,21 +76,21 @@ QString PrintServer::HeadText(const char* column) {
 QStringList PrintServer::Recover() {
   QStringList messages;
   try {
-    journal_.Load(JournalPath());
+    const QString said = journal_.Load(JournalPath());
+    if (!said.isEmpty()) messages << said;
   } catch (const std::exception& e) {
     messages << QString::fromUtf8(e.what());
   }
   // The rows whose share of a left document is complete leave the queue:
   // their pages are in it. The pages of the other rows do not print: those
   // rows are still queued and print again whole.
-  messages << printer_.SendKeptDocuments([this](const QByteArray& note) {
-    try {
-      ApplyOrKeep(DecodeQueueChanges(note));
-    } catch (const std::exception&) {
-      // The journal cannot be written: the row may print again.
-    }
-  });
-  if (!journal_.pending.empty() && !waitSaid_) {
+  QStringList lost;
+  messages << printer_.SendKeptDocuments(
+      [&](const platform::KeptNote& kept) { HandleKeptNote(kept, lost); });
+  messages << lost;
+  // What the journal still owes the queue is made now when the database
+  // lets it; the server says that it waits, and why, only when it does not.
+  if (!journal_.pending.empty() && !ApplyPendingChanges() && !waitSaid_) {
     waitSaid_ = true;
     messages << WaitMessage();
   }
@@ -207,14 +208,39 @@ int PrintServer::FirstRowWithCopies() const {
 
 // The copies that the sheet used as queue changes: a row's copies go down
 // by the cells it filled, and a row with none left goes.
+// The copies that the sheet used as queue changes: a row's copies go down
+// by the cells it filled, and a row with none left goes. The channel's
+// first row with copies left opens the next sheet: it is marked "devam" in
+// the same changes, so a run that stops after this sheet, or a kill, leaves
+// a head row that starts a run again.
 QueueChanges PrintServer::TakeSheetUse() {
-  const std::map<int, int> use = std::exchange(sheetUse_, {});
   ADS_Baskilistesi.Requery();
+  const int next = FirstRowWithCopies();
+  const int nextKimlik =
+      next < 0 ? 0
+               : ADS_Baskilistesi.RowValue(next, ADS_Baskilistesi.FieldNames().indexOf("Kimlik"))
+                     .toInt();
+  const std::map<int, int> use = std::exchange(sheetUse_, {});
   QueueChanges changes;
+  bool marked = false;
+  const QString devam = marker(db::TCutMarker::cmContinue);
   for (const auto& [kimlik, used] : use) {
     if (!ADS_Baskilistesi.Locate("Kimlik", kimlik)) continue;
     const int copies = ADS_Baskilistesi.FieldByName("baskiadet").AsInteger();
-    changes.push_back({kimlik, HeadText("yol"), copies, copies - used, {}});
+    const bool opens = kimlik == nextKimlik;
+    marked = marked || opens;
+    changes.push_back({kimlik,
+                       HeadText("yol"),
+                       copies,
+                       copies - used,
+                       {},
+                       opens ? devam : QString(),
+                       HeadText("kanalismi")});
+  }
+  if (nextKimlik > 0 && !marked && ADS_Baskilistesi.Locate("Kimlik", nextKimlik)) {
+    const int copies = ADS_Baskilistesi.FieldByName("baskiadet").AsInteger();
+    changes.push_back(
+        {nextKimlik, HeadText("yol"), copies, copies, {}, devam, HeadText("kanalismi")});
   }
   ADS_Baskilistesi.First();
   return changes;
@@ -259,6 +285,43 @@ bool PrintServer::ApplyOrKeep(const QueueChanges& changes) {
   journal_.pending.insert(journal_.pending.end(), changes.begin(), changes.end());
   journal_.Save(JournalPath());
   return false;
+}
+
+void PrintServer::HandleKeptNote(const platform::KeptNote& kept, QStringList& messages) {
+  const QueueChanges changes = DecodeQueueChanges(kept.note);
+  if (kept.prints) {
+    try {
+      ApplyOrKeep(changes);
+    } catch (const std::exception&) {
+      // The journal cannot be written: the row may print again.
+    }
+    return;
+  }
+  db::Connection& connection = *ADS_Baskilistesi.GetConnection();
+  QStringList gone;
+  try {
+    // A row still as the change found it prints again from the queue.
+    for (const QueueChange& c : changes)
+      if (!ChangeStillToMake(connection, c)) gone << DescribeRow(c);
+    for (qint32 row : kept.rows) {
+      const bool named = std::any_of(changes.begin(), changes.end(),
+                                     [&](const QueueChange& c) { return c.kimlik == row; });
+      if (named) continue;
+      db::Dataset queued(&connection);
+      queued.SetCommandText(QStringLiteral("select Kimlik from baskilistesi where Kimlik = :k"));
+      queued.setParam("k", row);
+      queued.Open();
+      if (queued.RecordCount() == 0) gone << QStringLiteral("queue row %1").arg(row);
+    }
+  } catch (const std::exception& e) {
+    gone << QString::fromUtf8(e.what());
+  }
+  for (const QString& row : gone)
+    messages << QStringLiteral(
+                    "A page of %1 cannot be read back from a damaged spool file, and the job has "
+                    "left the print queue: it may not have printed. Send it again if it did not "
+                    "come out.")
+                    .arg(row);
 }
 
 bool PrintServer::ApplyPendingChanges() {
@@ -523,7 +586,7 @@ void PrintServer::PrintNormalJobs() {
       view_.Clear();
       if (!whole) break;
       // The row goes only now: its pages are safe with the printer.
-      RowPrinted(share, {currentKimlik_, CurrentJob.yol, -1, 0, {}});
+      RowPrinted(share, {currentKimlik_, CurrentJob.yol, -1, 0, {}, {}, CurrentJob.kanalismi});
       if (!HasRows() || CancelFlag || Stopping()) break;
       if (ADS_Baskilistesi.FieldByName("paket").AsInteger() == db::ckSheet) break;
       if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
@@ -561,7 +624,8 @@ void PrintServer::PrintBiometricJobs() {
       const bool whole = PrintCopies(page, share);
       view_.Clear();
       if (!whole) break;
-      RowPrinted(share, {currentKimlik_, CurrentJob.yol, -1, 0, CurrentJob.yol});
+      RowPrinted(share,
+                 {currentKimlik_, CurrentJob.yol, -1, 0, CurrentJob.yol, {}, CurrentJob.kanalismi});
       if (!HasRows() || CancelFlag || Stopping()) break;
       if (!ADS_Baskilistesi.FieldByName("biometrik").AsBoolean()) break;
       if (HeadText("kanalismi") != CurrentJob.kanalismi) break;
@@ -667,11 +731,7 @@ void PrintServer::PrintSheetPages() {
     CompleteSheet(share, TakeSheetUse());  // only now that the page is safe
     if (fatal) std::rethrow_exception(fatal);
     if (HasRows() && !Stopping()) {
-      ReadCurrentJob();
-      ADS_Baskilistesi.Edit();
-      ADS_Baskilistesi.FieldByName("yataykesik").SetAsString(marker(db::TCutMarker::cmContinue));
-      ADS_Baskilistesi.Post();
-      ReadCurrentJob();
+      ReadCurrentJob();  // the row that the sheet's changes marked "devam"
       BeginPrintRun();
       continue;
     }

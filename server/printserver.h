@@ -44,10 +44,10 @@ class PrintDocument {
   virtual void CompleteShares(const QList<qint32>& shares, const QByteArray& note) = 0;
   virtual void EndDoc() = 0;
   // Sends the documents kept in the spool (left by a kill, or not taken by
-  // the scheduler), oldest first, handing each one's completion notes to
-  // applyNote when given; one message per document that waits still.
-  virtual QStringList SendKeptDocuments(
-      const std::function<void(const QByteArray&)>& applyNote) = 0;
+  // the scheduler), oldest first, handing each one's completion records to
+  // handleNote when given; one message per document that waits still or
+  // that was damaged.
+  virtual QStringList SendKeptDocuments(const platform::KeptNoteHandler& handleNote) = 0;
 };
 
 // What the runs show in the server window and ask of it.
@@ -133,6 +133,10 @@ class PrintServer {
   // Makes the changes; returns the change of the job read last when it was
   // made, and then takes its row's marker as it stood into CurrentJob.
   std::optional<MadeChange> Apply(const QueueChanges& changes);
+  // A kept document's completion record at a recovery: the rows of a share
+  // that prints leave the queue; a share that cannot be read back leaves
+  // its rows queued to print again, and names those that have left.
+  void HandleKeptNote(const platform::KeptNote& kept, QStringList& messages);
   bool ApplyPendingChanges();
   [[nodiscard]] QString WaitMessage() const;
   void ResumeSheetsOf(const QString& channel, bool resume);

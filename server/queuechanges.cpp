@@ -1,5 +1,7 @@
 #include "server/queuechanges.h"
 
+#include <zlib.h>
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -14,28 +16,73 @@ namespace {
 
 constexpr quint32 kNoteMagic = 0x52565143;     // "RVQC"
 constexpr quint32 kJournalMagic = 0x52564A51;  // "RVJQ"
-constexpr quint32 kVersion = 1;
+// Version 2 adds each change's marker and channel, and the journal's check;
+// version 1 notes and journals are still read.
+constexpr quint32 kVersion = 2;
 
 void write(QDataStream& out, const QueueChanges& changes) {
   out << quint32(changes.size());
   for (const QueueChange& c : changes)
-    out << qint32(c.kimlik) << c.yol << qint32(c.copiesBefore) << qint32(c.copiesLeft) << c.photo;
+    out << qint32(c.kimlik) << c.yol << qint32(c.copiesBefore) << qint32(c.copiesLeft) << c.photo
+        << c.marker << c.kanalismi;
 }
 
-bool read(QDataStream& in, QueueChanges& changes) {
+bool read(QDataStream& in, quint32 version, QueueChanges& changes) {
   quint32 n = 0;
   in >> n;
   if (in.status() != QDataStream::Ok || n > 1000000) return false;
-  for (quint32 i = 0; i < n; ++i) {
+  for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
     QueueChange c;
     qint32 kimlik = 0, before = 0, left = 0;
     in >> kimlik >> c.yol >> before >> left >> c.photo;
+    if (version >= 2) in >> c.marker >> c.kanalismi;
     c.kimlik = kimlik;
     c.copiesBefore = before;
     c.copiesLeft = left;
     changes.push_back(c);
   }
   return in.status() == QDataStream::Ok;
+}
+
+quint32 checkOf(const QByteArray& bytes) {
+  return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+}
+
+enum class JournalRead { Missing, Read, Damaged, Unreadable };
+
+// One journal file: its bytes, then (version 2) the check of those bytes.
+JournalRead readJournal(const QString& path, QueueJournal& journal, QString& why) {
+  QFile f(path);
+  if (!f.exists()) return JournalRead::Missing;
+  if (!f.open(QIODevice::ReadOnly)) {
+    why = f.errorString();
+    return JournalRead::Unreadable;
+  }
+  QByteArray bytes = f.readAll();
+  QDataStream in(bytes);
+  in.setVersion(QDataStream::Qt_6_0);
+  quint32 magic = 0, version = 0;
+  in >> magic >> version;
+  if (magic != kJournalMagic || version < 1 || version > kVersion) return JournalRead::Damaged;
+  if (version >= 2) {
+    if (bytes.size() < 12) return JournalRead::Damaged;
+    QDataStream tail(bytes.right(4));
+    quint32 check = 0;
+    tail >> check;
+    bytes.chop(4);
+    if (check != checkOf(bytes)) return JournalRead::Damaged;
+  }
+  journal = QueueJournal();
+  if (!read(in, version, journal.pending)) return JournalRead::Damaged;
+  in >> journal.resumedSheets;
+  return in.status() == QDataStream::Ok ? JournalRead::Read : JournalRead::Damaged;
+}
+
+void saveJournal(const QString& path, const QByteArray& bytes) {
+  QSaveFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    throw JobError(QStringLiteral("The print server's journal %1 cannot be written: %2")
+                       .arg(QDir::toNativeSeparators(path), f.errorString()));
 }
 
 }  // namespace
@@ -55,80 +102,121 @@ QueueChanges DecodeQueueChanges(const QByteArray& note) {
   quint32 magic = 0, version = 0;
   in >> magic >> version;
   QueueChanges changes;
-  if (magic != kNoteMagic || version != kVersion || !read(in, changes)) return {};
+  if (magic != kNoteMagic || version < 1 || version > kVersion || !read(in, version, changes))
+    return {};
   return changes;
+}
+
+namespace {
+
+// The row of the change while it is as the change found it.
+class RowAsFound {
+ public:
+  explicit RowAsFound(db::Connection& connection) : row_(&connection) {
+    row_.SetCommandText(
+        QStringLiteral("select Kimlik, yataykesik from baskilistesi where Kimlik = :kimlik and yol = :yol "
+                       "and (:before < 0 or baskiadet = :before)"));
+  }
+  ~RowAsFound() { row_.Close(); }
+  bool Holds(const QueueChange& c) {
+    row_.Close();
+    row_.setParam("kimlik", c.kimlik);
+    row_.setParam("yol", c.yol);
+    row_.setParam("before", c.copiesBefore);
+    row_.Open();
+    return row_.RecordCount() > 0;
+  }
+  // The row's marker as it stood when Holds found it.
+  [[nodiscard]] QString Marker() { return row_.FieldByName("yataykesik").AsString(); }
+
+ private:
+  db::Dataset row_;
+};
+
+}  // namespace
+
+bool ChangeStillToMake(db::Connection& connection, const QueueChange& change) {
+  return RowAsFound(connection).Holds(change);
+}
+
+QString DescribeRow(const QueueChange& c) {
+  QString text = QStringLiteral("queue row %1").arg(c.kimlik);
+  if (!c.yol.isEmpty()) text += QStringLiteral(", photograph %1").arg(c.yol);
+  if (!c.kanalismi.isEmpty()) text += QStringLiteral(", channel \"%1\"").arg(c.kanalismi);
+  return text;
 }
 
 MadeChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes) {
   MadeChanges made;
   if (changes.empty()) return made;
   db::Transaction tx(connection);
-  db::Dataset row(&connection);
-  row.SetCommandText(QStringLiteral(
-      "select Kimlik, yataykesik from baskilistesi where Kimlik = :kimlik and yol = :yol and "
-      "(:before < 0 or baskiadet = :before)"));
+  RowAsFound row(connection);
   for (const QueueChange& c : changes) {
-    row.Close();
-    row.setParam("kimlik", c.kimlik);
-    row.setParam("yol", c.yol);
-    row.setParam("before", c.copiesBefore);
-    row.Open();
-    if (row.RecordCount() == 0) continue;  // made before, or the row is another one now
+    if (!row.Holds(c)) continue;  // made before, or the row is another one now
     const QVariantList key{c.kimlik};
     if (c.copiesBefore < 0 || c.copiesLeft <= 0)
       db::ExecSql(connection, QStringLiteral("DELETE FROM baskilistesi WHERE \"Kimlik\" = ?"), key);
-    else
+    else if (c.marker.isEmpty())
       db::ExecSql(connection,
                   QStringLiteral("UPDATE baskilistesi SET \"baskiadet\" = ? WHERE \"Kimlik\" = ?"),
                   {c.copiesLeft, c.kimlik});
-    made.push_back({c, row.FieldByName("yataykesik").AsString()});
+    else
+      db::ExecSql(connection,
+                  QStringLiteral("UPDATE baskilistesi SET \"baskiadet\" = ?, \"yataykesik\" = ? "
+                                 "WHERE \"Kimlik\" = ?"),
+                  {c.copiesLeft, c.marker, c.kimlik});
+    made.push_back({c, row.Marker()});
   }
-  row.Close();
   tx.Commit();
   return made;
 }
 
-void QueueJournal::Load(const QString& path) {
-  pending.clear();
-  resumedSheets.clear();
-  QFile f(path);
-  if (!f.exists()) return;
-  if (!f.open(QIODevice::ReadOnly))
-    throw JobError(QStringLiteral("The print server's journal %1 cannot be read: %2")
-                       .arg(QDir::toNativeSeparators(path), f.errorString()));
-  QDataStream in(&f);
-  in.setVersion(QDataStream::Qt_6_0);
-  quint32 magic = 0, version = 0;
-  in >> magic >> version;
-  if (magic != kJournalMagic || version != kVersion || !read(in, pending) ||
-      (in >> resumedSheets, in.status() != QDataStream::Ok)) {
-    pending.clear();
-    resumedSheets.clear();
-    throw JobError(QStringLiteral("The print server's journal %1 is damaged; jobs printed just "
-                                  "before it was written may print again.")
-                       .arg(QDir::toNativeSeparators(path)));
-  }
+QString QueueJournal::Load(const QString& path) {
+  *this = QueueJournal();
+  QString why, copyWhy;
+  const JournalRead file = readJournal(path, *this, why);
+  if (file == JournalRead::Read) return {};
+  const QString copy = CopyPath(path);
+  const JournalRead second = readJournal(copy, *this, copyWhy);
+  if (file == JournalRead::Missing && second == JournalRead::Missing) return {};
+  const QString name = QDir::toNativeSeparators(path);
+  if (second == JournalRead::Read)
+    return QStringLiteral("The print server's journal %1 %2; its copy %3 is used instead.")
+        .arg(name,
+             file == JournalRead::Missing ? QStringLiteral("is missing")
+                                          : QStringLiteral("is damaged"),
+             QDir::toNativeSeparators(copy));
+  *this = QueueJournal();
+  if (file == JournalRead::Unreadable)
+    throw JobError(
+        QStringLiteral("The print server's journal %1 cannot be read: %2").arg(name, why));
+  throw JobError(QStringLiteral("The print server's journal %1 and its copy are damaged or "
+                                "missing; jobs printed just before they were written may print "
+                                "again.")
+                     .arg(name));
 }
 
 void QueueJournal::Save(const QString& path) const {
   if (pending.empty() && resumedSheets.isEmpty()) {
+    // The copy first: a kill between the two leaves the file, read as before.
+    QFile::remove(CopyPath(path));
     QFile::remove(path);
     return;
   }
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  bool ok = f.open(QIODevice::WriteOnly);
-  if (ok) {
-    QDataStream out(&f);
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << kJournalMagic << kVersion;
     write(out, pending);
     out << resumedSheets;
-    ok = out.status() == QDataStream::Ok && f.commit();  // commit syncs, then renames
+    out << checkOf(bytes);
   }
-  if (!ok)
-    throw JobError(QStringLiteral("The print server's journal %1 cannot be written: %2")
-                       .arg(QDir::toNativeSeparators(path), f.errorString()));
+  // Each file is replaced whole (written, synced, renamed): the file first,
+  // so a kill between the two leaves the newer one where it is read first.
+  saveJournal(path, bytes);
+  saveJournal(CopyPath(path), bytes);
 }
 
 }  // namespace server

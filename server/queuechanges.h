@@ -15,15 +15,18 @@ namespace server {
 // One change of a queue row: the row goes (normal, package and biometric
 // runs: copiesBefore is -1), or a sheet used some of its copies, which go
 // down from copiesBefore to copiesLeft (the row goes when none are left).
-// It is made only while the row is as it was: the same photograph and, for
-// a sheet, still copiesBefore copies. Made twice (by a recovery after a
-// kill), it changes nothing the second time.
+// A sheet also writes the marker of the row that opens the next sheet
+// ("devam"), with its copies unchanged. It is made only while the row is as
+// it was: the same photograph and, for a sheet, still copiesBefore copies.
+// Made twice (by a recovery after a kill), it changes nothing the second time.
 struct QueueChange {
   int kimlik = 0;
   QString yol;
   int copiesBefore = -1;
   int copiesLeft = 0;
-  QString photo;  // a biometric photograph that goes with its row
+  QString photo;      // a biometric photograph that goes with its row
+  QString marker;     // not empty: the row's new yataykesik
+  QString kanalismi;  // the row's channel, to name the row in a message
   bool operator==(const QueueChange&) const = default;
 };
 using QueueChanges = std::vector<QueueChange>;
@@ -48,19 +51,31 @@ QueueChanges DecodeQueueChanges(const QByteArray& note);
 // another program holds its write lock or when the file is read-only.
 MadeChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes);
 
+// True while the row is still as the change found it (the change is not
+// made yet). Throws db::Error when the queue cannot be read.
+bool ChangeStillToMake(db::Connection& connection, const QueueChange& change);
+
+// The row of a change as a message names it: its number, photograph and channel.
+QString DescribeRow(const QueueChange& change);
+
 // What the server still owes the queue, in a file so that a kill forgets
 // nothing: changes that the database refused, made at a later tick, and
 // the sheet channels whose run may have stopped before their rows were
-// used up (their first row then starts a run whatever its marker).
+// used up (their first row then starts a run whatever its marker). The
+// file carries a check of its bytes and is written twice, to path and then
+// to its copy (CopyPath), so that one damaged or deleted file loses nothing.
 struct QueueJournal {
   QueueChanges pending;
   QStringList resumedSheets;
 
-  // Reads the file; a missing file is an empty journal. Throws JobError.
-  void Load(const QString& path);
-  // Replaces the file whole, or removes it when there is nothing to keep.
-  // Throws JobError.
+  // Reads the file, or its copy when the file is damaged or missing; both
+  // missing is an empty journal. Returns a message when the copy had to
+  // stand in; throws JobError when neither can be read.
+  QString Load(const QString& path);
+  // Replaces the file and its copy whole, or removes both when there is
+  // nothing to keep. Throws JobError.
   void Save(const QString& path) const;
+  [[nodiscard]] static QString CopyPath(const QString& path) { return path + ".copy"; }
 };
 
 }  // namespace server

@@ -124,27 +124,28 @@ struct SendResult {
   QString path;
   int job = 0;
   QString error;  // empty when sent
+  QString said;   // what the operator should know of a document sent or set aside
 };
 
 // Sends the closed spool files of folder in name (creation) order.
-QList<SendResult> sendKept(const QString& folder,
-                           const std::function<void(const QByteArray&)>& applyNote) {
+QList<SendResult> sendKept(const QString& folder, const KeptNoteHandler& handleNote) {
   QList<SendResult> results;
   QMap<QString, QString> waiting;  // destination -> the title of its earlier document kept
   const QDir dir(folder);
   for (const QString& f : dir.entryList({"*.spool"}, QDir::Files, QDir::Name)) {
-    SendResult r{dir.filePath(f), 0, {}};
+    SendResult r{dir.filePath(f), 0, {}, {}};
     try {
       ClosedSpool spool(r.path);
       if (!spool.Ours()) continue;  // open in another process
-      if (applyNote)
-        for (const QByteArray& note : spool.State().notes) applyNote(note);
+      if (handleNote)
+        for (const KeptNote& note : spool.Notes()) handleNote(note);
       const SpoolHeader& header = spool.State().header;
       if (spool.Whole() && waiting.contains(header.destination)) {
         r.error = waitsFor(header, waiting[header.destination]);
       } else {
         try {
           r.job = spool.Print();
+          r.said = spool.Said();
         } catch (const PrinterError& e) {
           r.error = e.text;
           if (spool.Whole()) waiting[header.destination] = header.title;
@@ -498,11 +499,12 @@ TPrinter& Printer() {
 
 void SetPrinterObject(TPrinter* p) { installed = p; }
 
-QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>& applyNote) {
-  QStringList errors;
-  for (const SendResult& r : sendKept(Printer().SpoolFolder(), applyNote))
-    if (!r.error.isEmpty()) errors << r.error;
-  return errors;
+QStringList SendKeptDocuments(const KeptNoteHandler& handleNote) {
+  QStringList messages;
+  for (const SendResult& r : sendKept(Printer().SpoolFolder(), handleNote))
+    for (const QString& m : {r.said, r.error})
+      if (!m.isEmpty()) messages << m;
+  return messages;
 }
 
 void PrintImage(const QImage& image) {

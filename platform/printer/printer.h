@@ -165,11 +165,12 @@ void SetPrinterObject(TPrinter* p);
 
 // Sends the closed documents of the spool folder of Printer(), oldest first:
 // those that a crash left behind and those that the scheduler did not take.
-// Each document's completion notes are first handed to applyNote (when
+// Each document's completion records are first handed to handleNote (when
 // given); a document waits while one kept before it for the same printer
 // waits. Returns one message per document that could not be sent now (those
-// stay for the next call).
-QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>& applyNote = {});
+// stay for the next call), and what the operator should know of documents
+// that were damaged, set aside or not ours.
+QStringList SendKeptDocuments(const KeptNoteHandler& handleNote = {});
 
 // Draws image on the current page of Printer() at its own resolution (its
 // dots per metre; 96 dots per inch when it carries none), centred, no margins.

@@ -2,26 +2,36 @@
 
 #include <sys/file.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QDataStream>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace platform {
 namespace {
 
-// The file: magic, version, the header, then records, each opened by a tag
-// and closed by its end word, so that a record a crash cut off is known.
-// Version 1 files (pages only, no shares) are still read: all their pages print.
+// The file: magic, version, then records. From version 4 on, every record,
+// the header first, is framed: its tag, the length of its body, the body
+// (the length of its fields, its fields, then a page's pixels) and the
+// CRC-32 of all of it, so that a record that a crash cut off or a disk
+// spoilt is known, and the records after it are found again. Versions 1 to 3
+// (records opened by a tag and closed by an end word, no check) are still
+// read; version 1 files hold pages only, no shares, and all their pages print.
 constexpr quint32 kMagic = 0x52565350;  // "RVSP"
-constexpr quint32 kVersion = 3;
+constexpr quint32 kVersion = 4;
+constexpr quint32 kHeader = 0x48454144;     // "HEAD": destination, title, page size, options
 constexpr quint32 kPageStart = 0x50414745;  // "PAGE": shares, draws
 constexpr quint32 kPageEnd = 0x454E4450;    // "ENDP"
 constexpr quint32 kRepeat = 0x52455054;     // "REPT": shares of the previous page again
-constexpr quint32 kDone = 0x444F4E45;       // "DONE": shares complete, note
+// "DONE": shares complete (from version 4 with the pages each carries), note
+constexpr quint32 kDone = 0x444F4E45;
 constexpr quint32 kJob = 0x4A4F4243;        // "JOBC": the CUPS job created
 constexpr quint32 kSent = 0x53454E54;       // "SENT": the scheduler took the document
 constexpr quint32 kRecordEnd = 0x454E4452;  // "ENDR"
@@ -139,16 +149,313 @@ bool readHeader(QDataStream& in, quint32& version, SpoolHeader& header) {
   return true;
 }
 
-// Reads the records; eachPage, when given, gets every whole page with its
-// pixels (otherwise they are passed over).
-bool readSpool(QIODevice& io, SpoolState& state,
-               const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage) {
+// --- framed records (version 4) ---------------------------------------------
+
+constexpr qint64 kFileStart = 8;         // magic and version
+constexpr qint64 kFront = 16;            // tag, body length, fields length
+constexpr qint64 kMaxFields = 64 << 20;  // more is a spoilt length word
+constexpr quint32 kTags[] = {kHeader, kPageStart, kRepeat, kDone, kJob, kSent};
+
+quint32 crcOf(quint32 crc, const char* data, qint64 size) {
+  while (size > 0) {
+    const uInt n = uInt(std::min<qint64>(size, 1 << 30));
+    crc = quint32(crc32(crc, reinterpret_cast<const Bytef*>(data), n));
+    data += n;
+    size -= n;
+  }
+  return crc;
+}
+
+// A framed record's pieces: the front with its fields, the pixels, the check.
+QList<QByteArray> framed(quint32 tag, const QByteArray& fieldBytes,
+                         const QList<QByteArray>& pixels = {}) {
+  qint64 pixelBytes = 0;
+  for (const QByteArray& p : pixels) pixelBytes += p.size();
+  QByteArray front = fields([&](QDataStream& out) {
+    out << tag << quint64(4 + fieldBytes.size() + pixelBytes) << quint32(fieldBytes.size());
+  });
+  front += fieldBytes;
+  quint32 crc = crcOf(0, front.constData(), front.size());
+  for (const QByteArray& p : pixels) crc = crcOf(crc, p.constData(), p.size());
+  QList<QByteArray> pieces{front};
+  pieces << pixels << fields([&](QDataStream& out) { out << crc; });
+  return pieces;
+}
+
+struct DrawFields {
+  qint32 width = 0, height = 0, format = 0, bytesPerLine = 0;
+  double dpiX = 0, dpiY = 0;
+};
+
+// A page record's fields: its shares, its number in the document, its bitmaps.
+bool readPageFields(QDataStream& in, SpoolShares& shares, qint32& number, QList<DrawFields>& draws,
+                    qint64& pixelBytes) {
+  quint32 count = 0;
+  if (!readShares(in, shares)) return false;
+  in >> number >> count;
+  if (in.status() != QDataStream::Ok || count > 100000) return false;
+  pixelBytes = 0;
+  for (quint32 i = 0; i < count; ++i) {
+    DrawFields d;
+    in >> d.width >> d.height >> d.format >> d.bytesPerLine >> d.dpiX >> d.dpiY;
+    if (in.status() != QDataStream::Ok || d.width <= 0 || d.height <= 0 || d.bytesPerLine <= 0)
+      return false;
+    if (d.format != QImage::Format_ARGB32 && d.format != QImage::Format_RGB888) return false;
+    pixelBytes += qint64(d.bytesPerLine) * d.height;
+    draws << d;
+  }
+  return true;
+}
+
+struct Record {
+  quint32 tag = 0;
+  QByteArray fields;
+  SpoolPage page;   // a page's bitmaps, when they are read
+  qint64 next = 0;  // where the record after it begins
+};
+
+enum class Read { Whole, Damaged, End };
+
+// Reads framed records. Pixels are read into the page (pixels), or only
+// checked (check), or passed over (neither: the page's check is not made).
+class RecordReader {
+ public:
+  RecordReader(QIODevice& io, bool pixels, bool check)
+      : io_(io), size_(io.size()), pixels_(pixels), check_(check || pixels) {}
+
+  Read At(qint64 pos, Record& r) {
+    r = Record();
+    if (pos >= size_) return Read::End;
+    if (!io_.seek(pos)) return Read::Damaged;
+    const QByteArray front = io_.read(kFront);
+    if (front.size() < kFront) return Read::Damaged;
+    QDataStream f(front);
+    quint64 body = 0;
+    quint32 fieldBytes = 0;
+    f >> r.tag >> body >> fieldBytes;
+    if (std::find(std::begin(kTags), std::end(kTags), r.tag) == std::end(kTags) || body < 4 ||
+        fieldBytes > body - 4 || fieldBytes > kMaxFields || body > quint64(size_ - pos - kFront))
+      return Read::Damaged;
+    r.next = pos + 12 + qint64(body) + 4;
+    if (r.next > size_) return Read::Damaged;
+    r.fields = io_.read(fieldBytes);
+    if (r.fields.size() != qint64(fieldBytes)) return Read::Damaged;
+    quint32 crc = crcOf(crcOf(0, front.constData(), kFront), r.fields.constData(), fieldBytes);
+    const qint64 pixelBytes = qint64(body) - 4 - fieldBytes;
+    bool check = check_ || r.tag != kPageStart;
+    if (r.tag == kPageStart) {
+      if (!readPixels(r, pixelBytes, crc)) return Read::Damaged;
+    } else if (pixelBytes != 0) {
+      return Read::Damaged;
+    }
+    if (!io_.seek(r.next - 4)) return Read::Damaged;
+    const QByteArray tail = io_.read(4);
+    if (tail.size() != 4) return Read::Damaged;
+    QDataStream t(tail);
+    quint32 stored = 0;
+    t >> stored;
+    return !check || stored == crc ? Read::Whole : Read::Damaged;
+  }
+
+  // The first place after from where a whole record begins; -1 when none.
+  qint64 Resync(qint64 from, Record& r) {
+    const bool check = check_;
+    check_ = true;  // a place found by its tag must prove itself
+    qint64 pos = from;
+    qint64 found = -1;
+    while (found < 0 && pos + kFront <= size_ && io_.seek(pos)) {
+      const QByteArray chunk = io_.read(1 << 20);
+      qint64 best = -1;
+      for (quint32 tag : kTags) {
+        const QByteArray word = fields([&](QDataStream& out) { out << tag; });
+        const qint64 at = chunk.indexOf(word);
+        if (at >= 0 && (best < 0 || at < best)) best = at;
+      }
+      if (best < 0) {
+        if (chunk.size() < 4) break;
+        pos += chunk.size() - 3;
+      } else if (At(pos + best, r) == Read::Whole) {
+        found = pos + best;
+      } else {
+        pos += best + 1;
+      }
+    }
+    check_ = check;
+    return found;
+  }
+
+ private:
+  bool readPixels(Record& r, qint64 pixelBytes, quint32& crc) {
+    QDataStream in(r.fields);
+    in.setVersion(QDataStream::Qt_6_0);
+    SpoolShares shares;
+    qint32 number = 0;
+    QList<DrawFields> draws;
+    qint64 expected = 0;
+    if (!readPageFields(in, shares, number, draws, expected) || expected != pixelBytes)
+      return false;
+    if (!check_) return true;  // passed over: the reader seeks to the check
+    for (const DrawFields& d : draws) {
+      const qint64 bytes = qint64(d.bytesPerLine) * d.height;
+      if (pixels_) {
+        QImage img(d.width, d.height, QImage::Format(d.format));
+        if (img.isNull() || img.bytesPerLine() != d.bytesPerLine) return false;
+        if (io_.read(reinterpret_cast<char*>(img.bits()), bytes) != bytes) return false;
+        crc = crcOf(crc, reinterpret_cast<const char*>(img.constBits()), bytes);
+        r.page << SpoolDraw{img, d.dpiX, d.dpiY};
+        continue;
+      }
+      scratch_.resize(4 << 20);
+      for (qint64 left = bytes; left > 0;) {
+        const qint64 n = io_.read(scratch_.data(), std::min<qint64>(left, scratch_.size()));
+        if (n <= 0) return false;
+        crc = crcOf(crc, scratch_.constData(), n);
+        left -= n;
+      }
+    }
+    return true;
+  }
+
+  QIODevice& io_;
+  qint64 size_;
+  bool pixels_;
+  bool check_;
+  QByteArray scratch_;
+};
+
+bool readHeaderFields(const QByteArray& bytes, SpoolHeader& header) {
+  QDataStream in(bytes);
+  in.setVersion(QDataStream::Qt_6_0);
+  qint32 w = 0, l = 0;
+  in >> header.destination >> header.title >> w >> l;
+  if (in.status() != QDataStream::Ok || !readOptions(in, header.options) || w <= 0 || l <= 0)
+    return false;
+  header.pageWidth = w;
+  header.pageLength = l;
+  return true;
+}
+
+// What a whole record adds to the state; false when its fields make no sense.
+class StateBuilder {
+ public:
+  StateBuilder(SpoolState& state,
+               const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage)
+      : state_(state), eachPage_(eachPage) {}
+
+  bool Add(const Record& r) {
+    QDataStream in(r.fields);
+    in.setVersion(QDataStream::Qt_6_0);
+    if (r.tag == kPageStart) {
+      SpoolShares shares;
+      qint32 number = 0;
+      QList<DrawFields> draws;
+      qint64 bytes = 0;
+      if (!readPageFields(in, shares, number, draws, bytes)) return false;
+      previous_ = r.page;
+      previousNumber_ = number;
+      page(shares);
+      return true;
+    }
+    if (r.tag == kRepeat) {
+      SpoolShares shares;
+      qint32 number = 0, repeats = 0;
+      if (!readShares(in, shares)) return false;
+      in >> number >> repeats;
+      // A copy of a page that could not be read back cannot be printed either.
+      if (in.status() != QDataStream::Ok || repeats != previousNumber_ || repeats < 0) return false;
+      page(shares);
+      return true;
+    }
+    if (r.tag == kDone) {
+      quint32 n = 0;
+      in >> n;
+      if (in.status() != QDataStream::Ok || n > 100000) return false;
+      SpoolDone done;
+      for (quint32 i = 0; i < n; ++i) {
+        qint32 share = 0, pages = 0;
+        in >> share >> pages;
+        done.shares << share;
+        state_.expected[share] = pages;
+      }
+      in >> done.note;
+      if (in.status() != QDataStream::Ok) return false;
+      for (qint32 share : done.shares) state_.complete.insert(share);
+      state_.notes << done.note;
+      state_.done << done;
+      return true;
+    }
+    if (r.tag == kJob || r.tag == kSent) {
+      qint32 job = 0;
+      in >> job;
+      if (in.status() != QDataStream::Ok) return false;
+      state_.job = job;
+      state_.sent = state_.sent || r.tag == kSent;
+      return true;
+    }
+    return false;  // a second header
+  }
+
+  // After a damaged stretch the page before it is not known.
+  void Lost() { previousNumber_ = -1; }
+
+ private:
+  void page(const SpoolShares& shares) {
+    state_.pages << shares;
+    QSet<qint32> ids;
+    for (const SpoolShare& s : shares) ids.insert(s.share);
+    for (qint32 id : ids) ++state_.read[id];
+    if (eachPage_) eachPage_(shares, previous_);
+  }
+
+  SpoolState& state_;
+  const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage_;
+  SpoolPage previous_;
+  qint32 previousNumber_ = -1;
+};
+
+// The records of a version 4 file after its magic and version. A record that
+// cannot be read is passed over, and the next whole one found by its tag.
+bool readFramed(QIODevice& io, SpoolState& state, bool check,
+                const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage) {
+  RecordReader reader(io, bool(eachPage), check);
+  StateBuilder builder(state, eachPage);
+  Record r;
+  qint64 pos = kFileStart;
+  const bool header = reader.At(pos, r) == Read::Whole && r.tag == kHeader &&
+                      readHeaderFields(r.fields, state.header);
+  if (header) {
+    pos = r.next;
+    state.end = pos;
+  } else {
+    state.damaged = true;
+    pos = reader.Resync(pos + 1, r);
+  }
+  while (pos >= 0) {
+    const Read got = reader.At(pos, r);
+    if (got == Read::End) break;
+    if (got == Read::Whole && builder.Add(r)) {
+      pos = r.next;
+      state.end = pos;
+      continue;
+    }
+    state.damaged = true;
+    builder.Lost();
+    pos = reader.Resync(pos + 1, r);
+    // A record cut off at the end is what a kill leaves; one with whole
+    // records after it was spoilt.
+    if (pos >= 0) ++state.unreadable;
+  }
+  return header;
+}
+
+// Reads the records of a file of version 1 to 3; eachPage, when given, gets
+// every whole page with its pixels (otherwise they are passed over).
+bool readOldSpool(QIODevice& io, SpoolState& state,
+                  const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage) {
   QDataStream in(&io);
   in.setVersion(QDataStream::Qt_6_0);
   quint32 version = 0;
-  state = SpoolState();
   const bool header = readHeader(in, version, state.header);
-  state.version = int(version);
   if (!header) return false;
   state.end = io.pos();
   SpoolPage previous;  // the last page's bitmaps, for the repeats that follow it
@@ -204,6 +511,28 @@ bool readSpool(QIODevice& io, SpoolState& state,
   return true;
 }
 
+// Reads a spool file of any version we know; eachPage, when given, gets
+// every whole page with its pixels; check makes the pages' checks also when
+// their pixels are not wanted.
+bool readSpool(QIODevice& io, SpoolState& state, bool check,
+               const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage) {
+  state = SpoolState();
+  if (!io.seek(0)) return false;
+  const QByteArray start = io.read(kFileStart);
+  QDataStream in(start);
+  quint32 magic = 0, version = 0;
+  in >> magic >> version;
+  if (start.size() >= 4 && magic != kMagic) {
+    state.foreign = true;
+    return false;
+  }
+  state.version = start.size() == kFileStart ? int(version) : 0;
+  if (state.version < 1 || state.version > int(kVersion)) return false;
+  if (state.version >= 4) return readFramed(io, state, check, eachPage);
+  io.seek(0);
+  return readOldSpool(io, state, eachPage);
+}
+
 QString syncError(QFile& file) {
   if (!file.flush()) return file.errorString();
   if (::fsync(file.handle()) != 0) return QString::fromLocal8Bit(std::strerror(errno));
@@ -251,8 +580,14 @@ QString partialPdfPath(const QString& pdfPath) { return pdfPath + ".part"; }
 
 bool SpoolState::Prints(const SpoolShares& page) const {
   for (const SpoolShare& s : page)
-    if (!complete.contains(s.share)) return false;
+    if (!Whole(s.share)) return false;
   return true;
+}
+
+bool SpoolState::Whole(qint32 share) const {
+  if (!complete.contains(share)) return false;
+  const auto pages = expected.find(share);
+  return pages == expected.end() || read.value(share) == *pages;
 }
 
 int SpoolState::PagesToPrint() const {
@@ -261,7 +596,7 @@ int SpoolState::PagesToPrint() const {
   return n;
 }
 
-bool ReadSpoolState(QIODevice& in, SpoolState& state) { return readSpool(in, state, {}); }
+bool ReadSpoolState(QIODevice& in, SpoolState& state) { return readSpool(in, state, true, {}); }
 
 QString PdfPathFor(const QString& spoolPath) {
   return spoolPath.endsWith(".spool") ? spoolPath.chopped(6) + ".pdf" : spoolPath + ".pdf";
@@ -279,13 +614,13 @@ SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header) : rec
     throw PrinterError(QString("The spool file %1 cannot be created: %2")
                            .arg(file_.fileName(), file_.errorString()));
   ::flock(file_.handle(), LOCK_EX | LOCK_NB);
+  QList<QByteArray> pieces{fields([](QDataStream& out) { out << kMagic << kVersion; })};
+  pieces << framed(kHeader, fields([&](QDataStream& out) {
+                     out << header.destination << header.title << qint32(header.pageWidth)
+                         << qint32(header.pageLength) << header.options;
+                   }));
   try {
-    records_.Append({fields([&](QDataStream& out) {
-                      out << kMagic << kVersion << header.destination << header.title
-                          << qint32(header.pageWidth) << qint32(header.pageLength)
-                          << header.options;
-                    })},
-                    true);
+    records_.Append(pieces, true);
   } catch (...) {
     file_.close();
     file_.remove();
@@ -295,31 +630,39 @@ SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header) : rec
 
 SpoolWriter::~SpoolWriter() { Close(); }
 
+void SpoolWriter::counted(const SpoolShares& shares) {
+  QSet<qint32> ids;
+  for (const SpoolShare& s : shares) ids.insert(s.share);
+  for (qint32 id : ids) ++pagesOf_[id];
+  ++pages_;
+}
+
 void SpoolWriter::AddPage(const SpoolPage& page, const SpoolShares& shares) {
   QList<QImage> images;  // the stored pixels, alive until they are written
-  QList<QByteArray> pieces{fields([&](QDataStream& out) {
-    out << kPageStart;
-    writeShares(out, shares);
-    out << quint32(page.size());
-  })};
+  QList<QByteArray> pixels;
   for (const SpoolDraw& d : page) {
     images << d.image.convertToFormat(storedFormat(d.image));
-    pieces << fields([&](QDataStream& out) { writeDraw(out, images.last(), d); })
-           << rawPixels(images.last());
+    pixels << rawPixels(images.last());
   }
-  pieces << fields([](QDataStream& out) { out << kPageEnd; });
-  records_.Append(pieces, true);
+  const QByteArray head = fields([&](QDataStream& out) {
+    writeShares(out, shares);
+    out << qint32(pages_) << quint32(page.size());
+    for (int i = 0; i < page.size(); ++i) writeDraw(out, images[i], page[i]);
+  });
+  records_.Append(framed(kPageStart, head, pixels), true);
+  lastPage_ = pages_;
+  counted(shares);
 }
 
 void SpoolWriter::RepeatPage(const SpoolShares& shares) {
   // Handed to the system, not synced: a repeat matters only once its share
   // is complete, and the completion record's sync takes it to disk too.
-  records_.Append({fields([&](QDataStream& out) {
-                    out << kRepeat;
-                    writeShares(out, shares);
-                    out << kRecordEnd;
-                  })},
+  records_.Append(framed(kRepeat, fields([&](QDataStream& out) {
+                           writeShares(out, shares);
+                           out << qint32(pages_) << qint32(lastPage_);
+                         })),
                   false);
+  counted(shares);
 }
 
 qint64 SpoolWriter::PageBytes(const SpoolPage& page) {
@@ -334,11 +677,13 @@ qint64 SpoolWriter::PageBytes(const SpoolPage& page) {
 }
 
 void SpoolWriter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
-  records_.Append({fields([&](QDataStream& out) {
-                    out << kDone << quint32(shares.size());
-                    for (qint32 s : shares) out << s;
-                    out << note << kRecordEnd;
-                  })},
+  // Each share with the pages that carry it: a page that cannot be read back
+  // leaves its share short, and none of the share's pages prints.
+  records_.Append(framed(kDone, fields([&](QDataStream& out) {
+                           out << quint32(shares.size());
+                           for (qint32 s : shares) out << s << qint32(pagesOf_.value(s));
+                           out << note;
+                         })),
                   true);
 }
 
@@ -352,16 +697,25 @@ int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath) {
     throw PrinterError(
         QString("The spool file %1 cannot be read: %2").arg(spoolPath, in.errorString()));
   SpoolState state;
-  if (!ReadSpoolState(in, state) || state.PagesToPrint() == 0) return 0;
-  in.seek(0);
+  if (!ReadSpoolState(in, state)) return 0;
+  const int pages = state.PagesToPrint();
+  if (pages == 0) return 0;
   std::unique_ptr<PdfDocument> pdf;
   SpoolState again;
-  readSpool(in, again, [&](const SpoolShares& shares, const SpoolPage& page) {
+  int rendered = 0;
+  readSpool(in, again, true, [&](const SpoolShares& shares, const SpoolPage& page) {
     if (!state.Prints(shares)) return;
     if (!pdf) pdf = std::make_unique<PdfDocument>(pdfPath, state.header);
     pdf->AddPage(page);
+    ++rendered;
   });
-  if (!pdf) return 0;
+  // The pages that the check pass found and the render does not: the file
+  // is not what it said (its records were checked by a version that had no
+  // checks, or it changed meanwhile).
+  if (rendered != pages)
+    throw SpoolUnreadable(QString("%1 of its %2 pages that print cannot be read back")
+                              .arg(pages - rendered)
+                              .arg(pages));
   pdf->Finish();
   return pdf->Pages();
 }
@@ -371,13 +725,23 @@ ClosedSpool::ClosedSpool(const QString& path) : file_(path), records_(file_) {
     throw PrinterError(
         QString("The spool file %1 cannot be read: %2").arg(path, file_.errorString()));
   locked_ = ::flock(file_.handle(), LOCK_EX | LOCK_NB) == 0;
-  if (locked_) whole_ = ReadSpoolState(file_, state_);
+  if (!locked_) return;
+  // A finished PDF beside the file holds its pages that print: their pixels
+  // are not read again to check them.
+  pdfReady_ = QFile::exists(PdfPathFor(path));
+  whole_ = readSpool(file_, state_, !pdfReady_, {});
+  pdfReady_ = pdfReady_ && state_.version >= 2;
 }
 
 void ClosedSpool::append(quint32 tag, qint32 value) {
   // Whatever a crash cut off at the end goes first.
   records_.SetEnd(state_.end);
-  records_.Append({fields([&](QDataStream& out) { out << tag << value << kRecordEnd; })}, true);
+  const QByteArray job = fields([&](QDataStream& out) { out << value; });
+  records_.Append(state_.version >= 4
+                      ? framed(tag, job)
+                      : QList<QByteArray>{fields([&](QDataStream& out) { out << tag; }), job,
+                                          fields([](QDataStream& out) { out << kRecordEnd; })},
+                  true);
   state_.end = records_.End();
 }
 
@@ -393,14 +757,85 @@ void ClosedSpool::Remove() {
   QFile::remove(file_.fileName());
 }
 
+QString ClosedSpool::setAside(const QString& why) {
+  const QString name = QDir::toNativeSeparators(file_.fileName());
+  const QFileInfo info(file_.fileName());
+  const QDir aside(info.dir().filePath("damaged"));
+  const QString to = aside.filePath(info.fileName());
+  const QString pdf = PdfPathFor(file_.fileName());
+  QFile::remove(pdf);
+  QFile::remove(partialPdfPath(pdf));
+  if (!QDir().mkpath(aside.path()) || !QFile::rename(file_.fileName(), to))
+    return QString(
+               "The spool file %1 cannot be printed (%2), and it cannot be set aside in %3; "
+               "the documents after it are printed all the same.")
+        .arg(name, why, QDir::toNativeSeparators(aside.path()));
+  return QString(
+             "The spool file %1 cannot be printed (%2); it is set aside as %3. Jobs whose "
+             "pages were in it and that have left the print queue did not print: send them "
+             "again.")
+      .arg(name, why, QDir::toNativeSeparators(to));
+}
+
+QList<KeptNote> ClosedSpool::Notes() const {
+  const SpoolState& s = state_;
+  const auto rowsOf = [&](const QList<qint32>& shares) {
+    QList<qint32> rows;
+    for (const SpoolShares& page : s.pages)
+      for (const SpoolShare& share : page)
+        if (shares.contains(share.share) && !rows.contains(share.row)) rows << share.row;
+    return rows;
+  };
+  QList<KeptNote> notes;
+  QList<qint32> done;
+  for (const SpoolDone& d : s.done) {
+    bool prints = whole_;
+    for (qint32 share : d.shares) prints = prints && (pdfReady_ || s.Whole(share));
+    notes << KeptNote{d.note, rowsOf(d.shares), prints};
+    done << d.shares;
+  }
+  if (s.version < 4) {  // notes only, no checks
+    notes.clear();
+    for (const QByteArray& note : s.notes) notes << KeptNote{note, {}, whole_};
+  }
+  if (!s.damaged || pdfReady_) return notes;
+  // A damaged file may have lost completion records: the rows of its other
+  // shares are named, unless a page that prints carries them.
+  QList<qint32> printed, shares;
+  for (const SpoolShares& page : s.pages)
+    for (const SpoolShare& share : page) {
+      if (whole_ && s.Prints(page) && !printed.contains(share.row)) printed << share.row;
+      if (!done.contains(share.share) && !shares.contains(share.share)) shares << share.share;
+    }
+  for (qint32 share : shares) {
+    QList<qint32> rows = rowsOf({share});
+    rows.removeIf([&](qint32 row) { return printed.contains(row); });
+    if (!rows.isEmpty()) notes << KeptNote{{}, rows, false};
+  }
+  return notes;
+}
+
 int ClosedSpool::Print() {
+  said_.clear();
   SpoolState& s = state_;
-  if (!whole_ && s.version > int(kVersion))
-    throw PrinterError(QString("The spool file %1 was written by a newer version of the program.")
-                           .arg(QDir::toNativeSeparators(file_.fileName())));
-  if (!whole_ || s.sent) {
+  const QString name = QDir::toNativeSeparators(file_.fileName());
+  if (!whole_) {
+    if (s.version > int(kVersion))
+      throw PrinterError(
+          QString("The spool file %1 was written by a newer version of the program.").arg(name));
+    // Not ours to delete: another program's file that only bears our name.
+    if (s.foreign) {
+      said_ = QString("The file %1 is not a spool file of this program; it is left where it is.")
+                  .arg(name);
+      return 0;
+    }
+    said_ = setAside(file_.size() == 0 ? QString("it is empty")
+                                       : QString("its header is damaged or cut off"));
+    return 0;
+  }
+  if (s.sent) {
     Remove();
-    return whole_ ? s.job : 0;
+    return s.job;
   }
   if (s.job > 0) {
     // A kill may have come after the scheduler took the document.
@@ -412,6 +847,12 @@ int ClosedSpool::Print() {
     }
     if (known.found && !known.finished) CupsCancelJob(s.job);
   }
+  if (s.unreadable > 0 && !pdfReady_)
+    said_ = QString(
+                "The spool file %1 is damaged: %2 of its records cannot be read back; its "
+                "other pages are printed.")
+                .arg(name)
+                .arg(s.unreadable);
   if (s.PagesToPrint() == 0) {
     Remove();
     return 0;
@@ -419,7 +860,15 @@ int ClosedSpool::Print() {
   // A finished PDF beside the file holds exactly its pages that print; the
   // first version wrote it in place, so one of those may be cut off.
   const QString pdf = PdfPathFor(file_.fileName());
-  if (s.version < 2 || !QFile::exists(pdf)) RenderSpoolToPdf(file_.fileName(), pdf);
+  if (!pdfReady_) {
+    try {
+      RenderSpoolToPdf(file_.fileName(), pdf);
+    } catch (const SpoolUnreadable& e) {
+      // It would hold up every document behind it for ever.
+      said_ = setAside(e.text);
+      return 0;
+    }
+  }
   const int job = CupsPrintPdf(s.header.destination, s.header.title, pdf, s.header.options,
                                [&](int created) { RecordJob(created); });
   s.job = job;
@@ -428,12 +877,11 @@ int ClosedSpool::Print() {
   return job;
 }
 
-int PrintSpoolFile(const QString& spoolPath,
-                   const std::function<void(const QByteArray&)>& applyNote) {
+int PrintSpoolFile(const QString& spoolPath, const KeptNoteHandler& handleNote) {
   ClosedSpool spool(spoolPath);
   if (!spool.Ours()) return -1;
-  if (applyNote)
-    for (const QByteArray& note : spool.State().notes) applyNote(note);
+  if (handleNote)
+    for (const KeptNote& note : spool.Notes()) handleNote(note);
   return spool.Print();
 }
 

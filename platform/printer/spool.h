@@ -90,29 +90,66 @@ class SpoolWriter {
   QString Path() const { return file_.fileName(); }
 
  private:
+  void counted(const SpoolShares& shares);
   QFile file_;
   SpoolRecords records_;
+  qint32 pages_ = 0;            // the pages written, repeats included
+  qint32 lastPage_ = -1;        // the number of the page whose pixels were written last
+  QHash<qint32, int> pagesOf_;  // the pages written of each share
+};
+
+// A completion record: the shares it completes and the writer's note.
+struct SpoolDone {
+  QList<qint32> shares;
+  QByteArray note;
 };
 
 // What a spool file records, without its pixels.
 struct SpoolState {
-  int version = 0;  // of the file's format; a newer one than ours is kept, not printed
+  int version = 0;       // of the file's format; a newer one than ours is kept, not printed
+  bool foreign = false;  // its first bytes are not those of our spool files
   SpoolHeader header;
-  QList<SpoolShares> pages;  // the shares of each whole page, in order
-  QSet<qint32> complete;     // the shares whose completion record is there
-  QList<QByteArray> notes;   // the notes of the completion records, in order
-  int job = 0;               // the CUPS job created for the document; 0: none yet
-  bool sent = false;         // the scheduler has accepted the document
-  qint64 end = 0;            // where the last whole record ends
+  QList<SpoolShares> pages;     // the shares of each whole page, in order
+  QSet<qint32> complete;        // the shares whose completion record is there
+  QHash<qint32, int> expected;  // the pages of each complete share, as its record says
+  QHash<qint32, int> read;      // the pages of each share that could be read back
+  QList<QByteArray> notes;      // the notes of the completion records, in order
+  QList<SpoolDone> done;        // the completion records (from version 4 on)
+  int job = 0;                  // the CUPS job created for the document; 0: none yet
+  bool sent = false;            // the scheduler has accepted the document
+  qint64 end = 0;               // where the last whole record ends
+  bool damaged = false;         // a record failed its check or was cut off
+  int unreadable = 0;           // the damaged stretches with whole records after them
 
-  // True when every share the page carries is complete.
+  // True when the share is complete and all its pages could be read back.
+  [[nodiscard]] bool Whole(qint32 share) const;
+  // True when every share the page carries is whole.
   [[nodiscard]] bool Prints(const SpoolShares& page) const;
   [[nodiscard]] int PagesToPrint() const;
 };
 
-// Reads a spool file's records up to the first one a crash cut off. False
-// when it is no spool file or a crash cut off its header.
+// Reads a spool file's records, checking each one: a record that a crash cut
+// off or a disk spoilt is passed over and the next whole one found again
+// (files of version 1 to 3, which carry no checks, are read up to the first
+// cut record). False when it is no spool file of ours, a newer one, or its
+// header cannot be read.
 bool ReadSpoolState(QIODevice& in, SpoolState& state);
+
+// What a kept document says of a completion record, handed back to the
+// program that wrote it; or of a share whose completion record may be among
+// the damaged records (note empty).
+struct KeptNote {
+  QByteArray note;
+  QList<qint32> rows;  // the queue rows its pages carry, as far as they could be read
+  bool prints = true;  // false: not all its pages can be read back, and none of them prints
+};
+using KeptNoteHandler = std::function<void(const KeptNote&)>;
+
+// A document whose pages cannot be read back as its check pass found them.
+class SpoolUnreadable : public PrinterError {
+ public:
+  using PrinterError::PrinterError;
+};
 
 struct DeflatedPixels;
 
@@ -178,12 +215,18 @@ class ClosedSpool {
   // False when it is no spool file, or a crash cut off its header.
   [[nodiscard]] bool Whole() const { return whole_; }
   [[nodiscard]] const SpoolState& State() const { return state_; }
+  // Its completion records, each with whether its pages print.
+  [[nodiscard]] QList<KeptNote> Notes() const;
   // Prints the pages that print as one CUPS job and deletes the file with
   // its PDF; returns the job id, 0 when no page prints. A job recorded in
   // the file is asked about first: a document that the scheduler already
   // holds is not sent again. Throws PrinterError, keeping the file, when it
-  // cannot be printed now.
+  // cannot be printed now. A file that is not ours is left where it is; one
+  // of ours that cannot be read or rendered is set aside in the folder
+  // "damaged" beside it, under its own name, and blocks nothing behind it.
+  // What the operator should know of it is in Said() then.
   int Print();
+  [[nodiscard]] const QString& Said() const { return said_; }
   // Records that this CUPS job holds, or is about to hold, the document.
   void RecordJob(int job);
   // Deletes the file and its PDF.
@@ -191,17 +234,19 @@ class ClosedSpool {
 
  private:
   void append(quint32 tag, qint32 value);
+  QString setAside(const QString& why);
   QFile file_;
   SpoolRecords records_;
   bool locked_ = false;
   bool whole_ = false;
+  bool pdfReady_ = false;  // a finished PDF beside it holds its pages that print
   SpoolState state_;
+  QString said_;
 };
 
 // Prints a closed spool file (ClosedSpool::Print), first handing each of its
-// completion notes to applyNote (when given). Returns the job id, 0 when no
-// page prints, -1 when another process holds the file open.
-int PrintSpoolFile(const QString& spoolPath,
-                   const std::function<void(const QByteArray&)>& applyNote = {});
+// completion records to handleNote (when given). Returns the job id, 0 when
+// no page prints, -1 when another process holds the file open.
+int PrintSpoolFile(const QString& spoolPath, const KeptNoteHandler& handleNote = {});
 
 }  // namespace platform

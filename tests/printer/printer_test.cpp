@@ -267,13 +267,17 @@ TEST_F(Printing, AnUnfinishedDocumentIsPrintedAtTheNextStart) {
   f.write("PAGE\0\0\0\x01garbage", 16);
   f.close();
 
-  // A document whose start a crash cut off holds nothing to print.
+  // A document whose start was cut off holds nothing to print: it is set
+  // aside, with a word.
   QFile cut(QDir(folder).filePath("cut.spool"));
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
   cut.write(QByteArray("RVSP\0\0", 6));
   cut.close();
 
-  EXPECT_TRUE(SendKeptDocuments().isEmpty());
+  const QStringList said = SendKeptDocuments();
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].contains("cut.spool") && said[0].contains("set aside"))
+      << said[0].toStdString();
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
   const QString pdf = WaitForPdfTitled(title);
   ASSERT_FALSE(pdf.isEmpty());

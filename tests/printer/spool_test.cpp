@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/printer/printer.h"
 #include "tests/printer/printed_pdf.h"
@@ -53,7 +54,10 @@ TEST_F(Spool, OnlyThePagesOfCompleteSharesPrintAndTheirNotesAreHandedBack) {
     path = w.Path();
   }
   QStringList notes;
-  const int job = PrintSpoolFile(path, [&](const QByteArray& n) { notes << QString(n); });
+  const int job = PrintSpoolFile(path, [&](const KeptNote& n) {
+    EXPECT_TRUE(n.prints);
+    notes << QString(n.note);
+  });
   EXPECT_GT(job, 0);
   EXPECT_EQ(notes, QStringList({"row 11 printed", "sheet of 13 and 14"}));
   EXPECT_TRUE(QDir(spoolDir.filePath("spool")).entryList(QDir::Files).isEmpty());
@@ -148,20 +152,35 @@ TEST_F(Spool, TheJobCarriesTheTitleAndOptionsAndAMissingQueueIsNamed) {
   EXPECT_FALSE(WaitForPdf(job).isEmpty());
 }
 
-TEST_F(Spool, AFileOfANewerFormatIsKeptAndAFileCutInItsHeaderGoes) {
+// A file of a newer format waits for that program; one of ours that a
+// crash cut in its header, or an empty one, is set aside under its own name
+// with a word; another program's file is left where it is.
+TEST_F(Spool, FilesThatCannotBePrintedAreKeptSetAsideOrLeftAloneWithAWord) {
   const QDir dir(spoolDir.filePath("spool"));
   ASSERT_TRUE(QDir().mkpath(dir.path()));
-  const QString newer = dir.filePath("newer.spool"), cut = dir.filePath("cut.spool");
-  for (const auto& [path, bytes] : {std::pair{newer, QByteArray("RVSP\0\0\0\x63more", 12)},
-                                    std::pair{cut, QByteArray("RVSP\0\0", 6)}}) {
+  const QString newer = dir.filePath("newer.spool"), cut = dir.filePath("cut.spool"),
+                empty = dir.filePath("empty.spool"), other = dir.filePath("other.spool");
+  for (const auto& [path, bytes] :
+       {std::pair{newer, QByteArray("RVSP\0\0\0\x63more", 12)},
+        std::pair{cut, QByteArray("RVSP\0\0", 6)}, std::pair{empty, QByteArray()},
+        std::pair{other, QByteArray("%PDF-1.4 not ours")}}) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
   }
   EXPECT_THROW(PrintSpoolFile(newer), PrinterError);
   EXPECT_TRUE(QFile::exists(newer));
-  EXPECT_EQ(PrintSpoolFile(cut), 0);
-  EXPECT_FALSE(QFile::exists(cut));
+  for (const QString& path : {cut, empty}) {
+    ClosedSpool spool(path);
+    EXPECT_EQ(spool.Print(), 0);
+    EXPECT_TRUE(spool.Said().contains("is set aside as")) << spool.Said().toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QFile::exists(dir.filePath("damaged/" + QFileInfo(path).fileName())));
+  }
+  ClosedSpool foreign(other);
+  EXPECT_EQ(foreign.Print(), 0);
+  EXPECT_TRUE(foreign.Said().contains("is not a spool file of this program"));
+  EXPECT_TRUE(QFile::exists(other));
 }
 
 TEST_F(Spool, AShareLeftIncompleteInAnEndedDocumentDoesNotPrint) {
@@ -250,6 +269,128 @@ TEST_F(Spool, KeptDocumentsGoOutInTheirOrderOnceTheSchedulerAnswers) {
     return QRegularExpression(R"(job_(\d+)\.pdf$)").match(pdf).captured(1).toInt();
   };
   EXPECT_LT(job(first), job(second));
+}
+
+// A spool file of rows 11 to 14, one page each (row 12 a page and a copy of
+// it), every share complete; the ends of its records, from the header on.
+struct FourRows {
+  QString path;
+  QList<qint64> ends;
+};
+
+FourRows WriteFourRows(const QString& folder) {
+  SpoolWriter w(folder, Header("damage"));
+  FourRows f{w.Path(), {QFileInfo(w.Path()).size()}};
+  const auto mark = [&] { f.ends << QFileInfo(w.Path()).size(); };
+  for (int row = 11; row <= 14; ++row) {
+    w.AddPage({{DarkImage(200, 150, 300), 300, 300}}, {{row, row, 1, 0}});
+    mark();
+    if (row == 12) {
+      w.RepeatPage({{row, row, 2, 0}});
+      mark();
+    }
+    w.CompleteShares({row}, QByteArray("row ") + QByteArray::number(row));
+    mark();
+  }
+  return f;
+}
+
+void Change(const QString& path, qint64 at, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek(at);
+  f.write(bytes);
+}
+
+// Damage that a disk fault does, to copies of the file: every record carries
+// a check, the pages that cannot be read back do not print (a share short of
+// a page prints none of its pages), their rows are handed back as not
+// printed, and every other page prints.
+TEST_F(Spool, DamagedRecordsArePassedOverAndTheirRowsHandedBackAsNotPrinted) {
+  const FourRows f = WriteFourRows(spoolDir.filePath("four"));
+  // ends: 0 header, 1 page 11, 2 done 11, 3 page 12, 4 copy 12, 5 done 12,
+  // 6 page 13, 7 done 13, 8 page 14, 9 done 14
+  const auto middle = [&](int record) { return (f.ends[record - 1] + f.ends[record]) / 2; };
+  struct Case {
+    const char* damage;
+    std::function<void(const QString&)> apply;
+    QList<qint32> printed;     // the rows whose pages print
+    QList<qint32> notPrinted;  // the rows handed back as not printed
+  };
+  const QList<Case> cases = {
+      {"the last record cut in half",
+       [&](const QString& p) { QFile(p).resize(middle(9)); },
+       {11, 12, 13},
+       {14}},
+      {"64 bytes spoilt inside the page of row 12",
+       [&](const QString& p) { Change(p, middle(3), QByteArray(64, '\x5a')); },
+       {11, 13, 14},
+       {12}},
+      {"the copy of row 12 spoilt",
+       [&](const QString& p) { Change(p, middle(4), "XY"); },
+       {11, 13, 14},
+       {12}},
+      {"the completion tag of row 13 spoilt",
+       [&](const QString& p) { Change(p, f.ends[6], "XXXX"); },
+       {11, 12, 14},
+       {13}},
+      {"a third of the pixels of row 14 inverted",
+       [&](const QString& p) {
+         QFile file(p);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         const qint64 from = f.ends[7] + 100, size = (f.ends[8] - f.ends[7]) / 3;
+         file.seek(from);
+         QByteArray bytes = file.read(size);
+         for (char& c : bytes) c = char(~c);
+         file.seek(from);
+         file.write(bytes);
+       },
+       {11, 12, 13},
+       {14}},
+      {"the page width word of row 11 changed",
+       [&](const QString& p) {
+         // The first bitmap's width follows the share (4 + 16 bytes), the page
+         // number and the count, behind the record's front of 16 bytes.
+         Change(p, f.ends[0] + 16 + 20 + 8, QByteArray("\0\0\x01\0", 4));
+       },
+       {12, 13, 14},
+       {11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    const QString copy = spoolDir.filePath(QString("copy-%1.spool").arg(&c - cases.data()));
+    ASSERT_TRUE(QFile::copy(f.path, copy));
+    c.apply(copy);
+    ClosedSpool spool(copy);
+    ASSERT_TRUE(spool.Whole());
+    EXPECT_TRUE(spool.State().damaged);
+    QList<qint32> printed, notPrinted;
+    for (const SpoolShares& page : spool.State().pages)
+      if (spool.State().Prints(page) && !printed.contains(page[0].row)) printed << page[0].row;
+    for (const KeptNote& n : spool.Notes())  // a note that was read names its row
+      if (!n.prints) notPrinted << (n.note.isEmpty() ? n.rows : QList{n.note.mid(4).toInt()});
+    EXPECT_EQ(printed, c.printed);
+    EXPECT_EQ(notPrinted, c.notPrinted);
+    const QString pdf = spoolDir.filePath("render.pdf");
+    EXPECT_EQ(RenderSpoolToPdf(copy, pdf), c.printed.size() + (c.printed.contains(12) ? 1 : 0));
+  }
+}
+
+// A spoilt header: nothing can be printed, the file is set aside, and its
+// rows, read from its records, are handed back as not printed.
+TEST_F(Spool, ASpoiltHeaderSetsTheFileAsideAndHandsBackItsRows) {
+  const FourRows f = WriteFourRows(spoolDir.filePath("spool"));
+  Change(f.path, 8 + 16, QByteArray("\xff\xff", 2));  // the destination's length word
+  QList<qint32> rows;
+  EXPECT_EQ(PrintSpoolFile(f.path,
+                           [&](const KeptNote& n) {
+                             EXPECT_FALSE(n.prints);
+                             rows << n.rows;
+                           }),
+            0);
+  EXPECT_EQ(rows, QList<qint32>({11, 12, 13, 14}));
+  EXPECT_FALSE(QFile::exists(f.path));
+  EXPECT_TRUE(QFile::exists(spoolDir.filePath("spool/damaged/" + QFileInfo(f.path).fileName())));
 }
 
 // In a process with the write shim (the disk fills during the second

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <string>
 
 #include "db/connection.h"
 #include "platform/printer/printer.h"
@@ -60,15 +61,15 @@ TEST(Recovery, CompleteSharesPrintAndLeaveTheQueueTheOthersPrintAgainWhole) {
     const platform::SpoolPage page{{printtest::DarkImage(300, 300, 300), 300, 300}};
     w.AddPage(page, {{1, 1, 1, 0}});
     w.AddPage(page, {{1, 1, 2, 0}});
-    w.CompleteShares({1}, EncodeQueueChanges({{1, photo, -1, 0, {}}}));
-    w.CompleteShares({9}, EncodeQueueChanges({{99, later, -1, 0, later}}));
+    w.CompleteShares({1}, EncodeQueueChanges({{1, photo, -1, 0, {}, {}, {}}}));
+    w.CompleteShares({9}, EncodeQueueChanges({{99, later, -1, 0, later, {}, {}}}));
     w.AddPage(page, {{2, 2, 1, 0}});
     w.AddPage(page, {{3, 3, 0, 6}});
-    w.CompleteShares({3}, EncodeQueueChanges({{3, photo, 10, 4, {}}}));
+    w.CompleteShares({3}, EncodeQueueChanges({{3, photo, 10, 4, {}, {}, {}}}));
   }
   // The kill came after the sheet's countdown: the recovery's is a no-op.
   RealPrinterServer s(folder);
-  ApplyQueueChanges(s.connection, {{3, photo, 10, 4, {}}});
+  ApplyQueueChanges(s.connection, {{3, photo, 10, 4, {}, {}, {}}});
 
   EXPECT_TRUE(s.server->Recover().isEmpty());
   EXPECT_EQ(Copies(folder, 1), -1);
@@ -121,7 +122,7 @@ TEST(Recovery, ARowWhoseDeletionTheDatabaseRefusesCountsAsPrinted) {
   EXPECT_FALSE(QFile::exists(s->server->JournalPath()));
 }
 
-TEST(Recovery, ASheetRunStoppedAfterItsFirstSheetGoesOnAfterARestart) {
+TEST(Recovery, ASheetRunStoppedAfterItsFirstSheetGoesOnAfterARestartWithoutItsJournal) {
   ServerFolder folder;
   const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
   folder.Append(SheetJob("S", photo, "basla", 4));
@@ -137,7 +138,12 @@ TEST(Recovery, ASheetRunStoppedAfterItsFirstSheetGoesOnAfterARestart) {
   ASSERT_EQ(s->printer.docs.size(), 1u);
   EXPECT_EQ(s->printer.docs[0].pages.size(), 1u);
   ASSERT_EQ(folder.Queue().size(), 2u);
-  EXPECT_EQ(folder.Queue()[0].yataykesik, "2");  // a marker that starts no run
+  // The row that opens the next sheet is marked with the sheet's copies, so
+  // the run goes on even when the journal's note of it is lost.
+  EXPECT_EQ(folder.Queue()[0].yataykesik, "devam");
+  const QString journal = s->server->JournalPath();
+  QFile::remove(journal);
+  QFile::remove(QueueJournal::CopyPath(journal));
 
   s = std::make_unique<ServerUnderTest>(folder);
   EXPECT_TRUE(s->server->Recover().isEmpty());
@@ -150,6 +156,81 @@ TEST(Recovery, ASheetRunStoppedAfterItsFirstSheetGoesOnAfterARestart) {
   EXPECT_EQ(shares[0].cells + shares[1].cells, 3);
   EXPECT_TRUE(folder.Queue().empty());
   EXPECT_FALSE(QFile::exists(s->server->JournalPath()));
+}
+
+// A row printed while another program held the database's write lock waits
+// in the journal to leave the queue; the journal deleted or spoilt before
+// the next start: its copy stands in, with a word, and the row does not
+// print again. The server says that it waits, and why, only while it does.
+TEST(Recovery, APendingDeletionSurvivesADeletedOrSpoiltJournal) {
+  struct Case {
+    const char* damage;
+    bool lockedAtRestart;
+  };
+  for (const Case& c : {Case{"deleted", true}, Case{"spoilt", false}}) {
+    SCOPED_TRACE(c.damage);
+    ServerFolder folder;
+    folder.Append(
+        PackageJob("K", MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen), "basla-bitir"));
+    auto s = std::make_unique<ServerUnderTest>(folder);
+    db::Connection other;
+    other.ConnectionString =
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.DatabasePath();
+    other.Open();
+    auto lock = std::make_unique<db::Transaction>(other);
+    s->Tick();
+    ASSERT_EQ(s->printer.docs.size(), 1u);
+    const QString journal = s->server->JournalPath();
+    if (c.damage == std::string("deleted")) {
+      ASSERT_TRUE(QFile::remove(journal));
+    } else {
+      QFile f(journal);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      f.seek(f.size() / 2);
+      f.write("\x5a\x5a");
+    }
+    if (!c.lockedAtRestart) lock.reset();
+
+    s = std::make_unique<ServerUnderTest>(folder);  // after a kill
+    const QStringList said = s->server->Recover();
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said[0].contains("its copy")) << said[0].toStdString();
+    EXPECT_EQ(said.size(), c.lockedAtRestart ? 2 : 1) << said.join('\n').toStdString();
+    if (c.lockedAtRestart) {
+      EXPECT_TRUE(said.last().contains("cannot be changed now (") &&
+                  said.last().contains("database is locked)"))
+          << said.last().toStdString();
+    }
+    lock.reset();
+    s->Tick();
+    EXPECT_TRUE(s->printer.docs.empty());
+    EXPECT_TRUE(folder.Queue().empty());
+  }
+}
+
+// The completion records of a damaged spool file at the start: a share
+// whose pages cannot be read back leaves a row that is still queued to
+// print again, and names one that has left the queue.
+TEST(Recovery, ARowWhosePageCannotBeReadBackPrintsAgainOrIsNamed) {
+  ServerFolder folder;
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  folder.Append(PackageJob("K", photo, "basla-bitir"));  // Kimlik 1, still queued
+  ServerUnderTest s(folder);
+  s.printer.kept = [&](const platform::KeptNoteHandler& handle) {
+    handle({EncodeQueueChanges({{1, photo, -1, 0, {}, {}, "K"}}), {1}, false});
+    handle({EncodeQueueChanges({{2, photo, -1, 0, {}, {}, "K"}}), {2}, false});
+    handle({{}, {3}, false});  // its completion record was lost too
+    return QStringList();
+  };
+  const QStringList said = s.server->Recover();
+  ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
+  EXPECT_TRUE(said[0].contains(QString("queue row 2, photograph %1, channel \"K\"").arg(photo)))
+      << said[0].toStdString();
+  EXPECT_TRUE(said[1].contains("queue row 3")) << said[1].toStdString();
+  s.printer.kept = nullptr;
+  s.Tick();
+  ASSERT_EQ(s.printer.docs.size(), 1u);  // row 1 prints again
+  EXPECT_TRUE(folder.Queue().empty());
 }
 
 }  // namespace

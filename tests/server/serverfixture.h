@@ -61,9 +61,9 @@ class FakeDocument : public PrintDocument {
   void CompleteShares(const QList<qint32>& shares, const QByteArray& note) override;
   void EndDoc() override;
   // The documents kept in the spool: none unless a test says what is there.
-  std::function<QStringList(const std::function<void(const QByteArray&)>&)> kept;
-  QStringList SendKeptDocuments(const std::function<void(const QByteArray&)>& applyNote) override {
-    return kept ? kept(applyNote) : QStringList();
+  std::function<QStringList(const platform::KeptNoteHandler&)> kept;
+  QStringList SendKeptDocuments(const platform::KeptNoteHandler& handleNote) override {
+    return kept ? kept(handleNote) : QStringList();
   }
 
  private:
