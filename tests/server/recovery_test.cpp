@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "db/connection.h"
+#include "db/printqueue.h"
 #include "platform/printer/printer.h"
 #include "server/channelprinter.h"
 #include "serverfixture.h"
@@ -231,6 +234,50 @@ TEST(Recovery, ARowWhosePageCannotBeReadBackPrintsAgainOrIsNamed) {
   s.Tick();
   ASSERT_EQ(s.printer.docs.size(), 1u);  // row 1 prints again
   EXPECT_TRUE(folder.Queue().empty());
+}
+
+// In a process with the write shim: the spool write of the second row's
+// page is cut part-way (the disk fills); reports the queue and the pages.
+[[noreturn]] void ThreeRowsWithTheSecondPageCut(ServerFolder& folder) {
+  RealPrinterServer s(folder);
+  const char* markers[] = {"basla", "2", "bitis"};
+  const QColor colours[] = {kRed, kGreen, QColor(0, 0, 255)};
+  for (int i = 0; i < 3; ++i) {
+    printjob::TPrintJob job = PackageJob(
+        "K", MakePhoto(folder.Path(QString("%1.png").arg(i)), 600, 400, colours[i], colours[i]),
+        markers[i]);
+    job.paket = db::ckNormal;  // the photograph lies on the page's centre
+    folder.Append(job);
+  }
+  s.server->Timer1Timer();
+  const int queuedAfterCut = int(folder.Queue().size());
+  const QString said = s.window.errors.join(" | ");
+  s.server->Timer1Timer();
+  const QString pdf = printtest::WaitForPdf(s.printer.LastJobId());
+  QString pages;
+  for (int p = 1; !pdf.isEmpty() && p <= printtest::ReadPdfInfo(pdf).pages; ++p) {
+    const QImage page = printtest::RenderPage(pdf, p, 20);
+    const QColor c = page.pixelColor(page.width() / 2, page.height() / 2);
+    pages += c.red() > 128 ? 'R' : c.green() > 128 ? 'G' : c.blue() > 128 ? 'B' : '?';
+  }
+  std::fprintf(stderr, "after the cut %d queued: %s; then %d queued, pages %s\n", queuedAfterCut,
+               said.toUtf8().constData(), int(folder.Queue().size()), pages.toUtf8().constData());
+  std::exit(0);
+}
+
+// A page whose spool write the disk cut part-way is refused: its row and
+// those behind it stay queued and print once, in order, at the next tick.
+TEST(Recovery, ARowWhosePageWriteIsCutStaysQueuedAndPrintsOnceLater) {
+  if (!testsupport::HasPrintEnvironment()) GTEST_SKIP() << "needs the cups-pdf queues";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a new process
+  ServerFolder folder;
+  qputenv("LD_PRELOAD", RAVELT_FAILWRITE_LIB);
+  qputenv("RAVELT_FAIL_WRITE", ".spool,100000,2");
+  EXPECT_EXIT(ThreeRowsWithTheSecondPageCut(folder), ::testing::ExitedWithCode(0),
+              "after the cut 2 queued: .*Writing to the spool file .* failed \\(No space left on "
+              "device\\).*; then 0 queued, pages RGB");
+  qunsetenv("LD_PRELOAD");
+  qunsetenv("RAVELT_FAIL_WRITE");
 }
 
 }  // namespace
