@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -234,6 +235,46 @@ TEST(Recovery, ARowWhosePageCannotBeReadBackPrintsAgainOrIsNamed) {
   s.Tick();
   ASSERT_EQ(s.printer.docs.size(), 1u);  // row 1 prints again
   EXPECT_TRUE(folder.Queue().empty());
+}
+
+// A document that a kill left, of rows 1 to 3 that had all left the queue,
+// damaged on disk inside row 2's page: rows 1 and 3 print, row 2 is named
+// with its photograph and channel, and the folder is left empty.
+TEST(Recovery, ADamagedPageOfALeftDocumentIsNamedAndTheOtherPagesPrint) {
+  if (!testsupport::HasPrintEnvironment()) GTEST_SKIP() << "needs the cups-pdf queues";
+  ServerFolder folder;
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  const QString title = printtest::UniqueTitle("damaged");
+  QString path;
+  qint64 pageTwoEnd = 0;
+  {
+    platform::SpoolHeader h{"RaveltPDF", title, 1020, 1520, {}};
+    platform::SpoolWriter w(folder.Path("spool"), h);
+    path = w.Path();
+    for (int row = 1; row <= 3; ++row) {
+      w.AddPage({{printtest::DarkImage(300, 300, 300), 300, 300}}, {{row, row, 1, 0}});
+      if (row == 2) pageTwoEnd = QFileInfo(path).size();
+      w.CompleteShares({row}, EncodeQueueChanges({{row, photo, -1, 0, {}, {}, "Vesikalık"}}));
+    }
+  }
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek(pageTwoEnd - 5000);
+  f.write(QByteArray(64, '\x33'));
+  f.close();
+
+  RealPrinterServer s(folder);
+  const QStringList said = s.server->Recover();
+  ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
+  EXPECT_TRUE(said.join('\n').contains("is damaged: 1 of its records cannot be read back"));
+  EXPECT_TRUE(said.join('\n').contains(
+      QString("A page of queue row 2, photograph %1, channel \"Vesikalık\" cannot be read back")
+          .arg(photo)))
+      << said.join('\n').toStdString();
+  EXPECT_TRUE(QDir(folder.Path("spool")).entryList({"*.spool"}).isEmpty());
+  const QString pdf = printtest::WaitForPdfTitled(title);
+  ASSERT_FALSE(pdf.isEmpty());
+  EXPECT_EQ(printtest::ReadPdfInfo(pdf).pages, 2);
 }
 
 // In a process with the write shim: the spool write of the second row's
