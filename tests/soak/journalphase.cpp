@@ -1,6 +1,5 @@
 #include "tests/soak/journalphase.h"
 
-#include <algorithm>
 #include <map>
 
 #include "tests/soak/studio.h"
@@ -74,23 +73,7 @@ bool JournalPhase(Studio& studio, const QString& tag, int kills) {
   const Printed printed = studio.ReadPrinted(tag);
   const std::vector<Job> jobs = studio.TakePhaseJobs();
   const Tally t = Compare(jobs, printed);
-  // A sheet page holds several jobs in its grid, which the page as printed
-  // shows turned: the jobs of consecutive sheet cells count in any order.
-  std::map<int, QString> channelOf;
-  for (const Job& j : jobs) channelOf[j.number] = j.channel;
-  Printed sheetsSorted = printed;
-  std::vector<int>& order = sheetsSorted.order;
-  for (auto run = order.begin(); run != order.end();) {
-    const auto sheet = [&](int n) { return channelOf[n].endsWith("sh"); };
-    if (!sheet(*run)) {
-      ++run;
-      continue;
-    }
-    const auto end = std::find_if_not(run, order.end(), sheet);
-    std::sort(run, end);
-    run = end;
-  }
-  const bool inOrder = InQueueOrder(jobs, sheetsSorted);
+  const QString outOfOrder = OutOfOrder(jobs, printed);
   QStringList done;
   for (const auto& [what, times] : damage) done << QString("%1 %2").arg(what).arg(times);
   say(QString("journal: %1 kill -9 restarts in %2 s, the journal between them %3: %4; in queue "
@@ -99,13 +82,8 @@ bool JournalPhase(Studio& studio, const QString& tag, int kills) {
           .arg(clock.elapsed() / 1000)
           .arg(done.join(", "))
           .arg(Describe(t, printed))
-          .arg(inOrder ? "yes" : "no"));
-  if (!inOrder) {
-    QStringList out;
-    for (int n : printed.order) out << QString("%1:%2").arg(channelOf[n].right(2)).arg(n);
-    say("journal: the pages came out as " + out.join(' '));
-  }
-  return quiet && t.lost == 0 && t.twice == 0 && printed.unreadable == 0 && inOrder;
+          .arg(outOfOrder.isEmpty() ? QString("yes") : "no, " + outOfOrder));
+  return quiet && t.lost == 0 && t.twice == 0 && printed.unreadable == 0 && outOfOrder.isEmpty();
 }
 
 }  // namespace soak
