@@ -122,7 +122,9 @@ TEST(DecideTick, HeadRowTable) {
       {{{2, false, "basla"}, {2, false, "3"}, {2, false, "bitis"}}, TickAction::PrintSheet},
       {{{2, false, "basla"}, {0, false, "basla-bitir"}}, TickAction::PrintSheet},
       {{{2, false, "bitis"}}, TickAction::Nothing},
-      {{{2, false, "devam"}}, TickAction::Nothing},
+      // Only a sheet run writes "devam": at a tick, its run has stopped and
+      // goes on, with or without the journal's note of it.
+      {{{2, false, "devam"}}, TickAction::PrintSheet},
       // The rest of a sheet run that a kill or a closing button stopped.
       {{{2, false, "devam", true}}, TickAction::PrintSheet},
       {{{2, false, "2", true}, {2, false, "bitis", true}}, TickAction::PrintSheet},
