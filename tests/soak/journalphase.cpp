@@ -51,14 +51,15 @@ bool JournalPhase(Studio& studio, const QString& tag, int kills) {
     // meanwhile wait in the journal to leave the queue.
     std::unique_ptr<db::Connection> other;
     std::unique_ptr<db::Transaction> lock;
-    if (random(0, 1) == 0) {
+    if (random(0, 2) > 0) {
       other = std::make_unique<db::Connection>();
       other->ConnectionString =
           "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + studio.Path("data.mdb");
       other->Open();
       lock = std::make_unique<db::Transaction>(*other);
-      // Past the server's 5 s wait for the lock, the rows wait in the journal.
-      QThread::msleep(random(500, 9000));
+      // Past the server's 5 s wait for the lock, the rows printed meanwhile
+      // wait in the journal.
+      QThread::msleep(random(5500, 10000));
     }
     studio.Kill();
     ++damage[DamageJournal(journal)];
