@@ -57,8 +57,9 @@ void ChannelPrinter::CompleteShares(const QList<qint32>& shares, const QByteArra
 
 void ChannelPrinter::EndDoc() { platform::Printer().EndDoc(); }
 
-QStringList ChannelPrinter::SendKeptDocuments(const platform::KeptNoteHandler& handleNote) {
-  return platform::SendKeptDocuments(handleNote);
+QStringList ChannelPrinter::SendKeptDocuments(const platform::KeptNoteHandler& handleNote,
+                                              bool waiting) {
+  return platform::SendKeptDocuments(handleNote, waiting);
 }
 
 }  // namespace server

@@ -28,7 +28,7 @@ class ChannelPrinter : public PrintDocument {
   bool HoldsPagesThatPrint() const override;
   void CompleteShares(const QList<qint32>& shares, const QByteArray& note) override;
   void EndDoc() override;
-  QStringList SendKeptDocuments(const platform::KeptNoteHandler& handleNote) override;
+  QStringList SendKeptDocuments(const platform::KeptNoteHandler& handleNote, bool waiting) override;
 
  private:
   std::unique_ptr<printsetup::TQXPrinterSetupDialog> QXPrinterSetupDialog1;

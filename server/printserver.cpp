@@ -85,9 +85,10 @@ QStringList PrintServer::Recover() {
   // their pages are in it. The pages of the other rows do not print: those
   // rows are still queued and print again whole.
   QStringList lost;
-  messages << printer_.SendKeptDocuments(
-      [&](const platform::KeptNote& kept) { HandleKeptNote(kept, lost); });
-  messages << lost;
+  const QStringList said = printer_.SendKeptDocuments(
+      [&](const platform::KeptNote& kept) { HandleKeptNote(kept, lost); }, true);
+  for (const QString& m : said + lost) keptSaid_.insert(m);
+  messages << said << lost;
   // What the journal still owes the queue is made now when the database
   // lets it; the server says that it waits, and why, only when it does not.
   if (!journal_.pending.empty() && !ApplyPendingChanges() && !waitSaid_) {
@@ -101,8 +102,7 @@ void PrintServer::Timer1Timer() {
   if (stopRequested_) return;  // a closing button was pressed; the program ends
   try {
     // Documents that the scheduler did not take go first, in their order.
-    // They were reported when they were kept.
-    printer_.SendKeptDocuments({});
+    SendKeptAtTick();
     if (!ApplyPendingChanges()) return;  // waits for the database
     OpenWholeQueue();
     if (HasRows() && HeadText("yataykesik") == marker(db::TCutMarker::cmTerminate)) {
@@ -285,6 +285,24 @@ bool PrintServer::ApplyOrKeep(const QueueChanges& changes) {
   journal_.pending.insert(journal_.pending.end(), changes.begin(), changes.end());
   journal_.Save(JournalPath());
   return false;
+}
+
+void PrintServer::SendKeptAtTick() {
+  // Their failures to go now were reported when they were kept. What is new
+  // of them is reported once: a file set aside, one that is not ours, the
+  // rows of a page that cannot be read back. Their queue changes were made
+  // when they were kept.
+  QStringList lost;
+  const QStringList said = printer_.SendKeptDocuments(
+      [&](const platform::KeptNote& kept) {
+        if (!kept.prints) HandleKeptNote(kept, lost);
+      },
+      false);
+  for (const QString& m : said + lost)
+    if (!keptSaid_.contains(m)) {
+      keptSaid_.insert(m);
+      window_.ReportError(m);
+    }
 }
 
 void PrintServer::HandleKeptNote(const platform::KeptNote& kept, QStringList& messages) {

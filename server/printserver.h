@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <map>
@@ -45,9 +46,10 @@ class PrintDocument {
   virtual void EndDoc() = 0;
   // Sends the documents kept in the spool (left by a kill, or not taken by
   // the scheduler), oldest first, handing each one's completion records to
-  // handleNote when given; one message per document that waits still or
-  // that was damaged.
-  virtual QStringList SendKeptDocuments(const platform::KeptNoteHandler& handleNote) = 0;
+  // handleNote when given; one message per document that was damaged and,
+  // when waiting, per document that waits still.
+  virtual QStringList SendKeptDocuments(const platform::KeptNoteHandler& handleNote,
+                                        bool waiting) = 0;
 };
 
 // What the runs show in the server window and ask of it.
@@ -137,6 +139,8 @@ class PrintServer {
   // that prints leave the queue; a share that cannot be read back leaves
   // its rows queued to print again, and names those that have left.
   void HandleKeptNote(const platform::KeptNote& kept, QStringList& messages);
+  // The kept documents sent at a tick, what is new of them reported once.
+  void SendKeptAtTick();
   bool ApplyPendingChanges();
   [[nodiscard]] QString WaitMessage() const;
   void ResumeSheetsOf(const QString& channel, bool resume);
@@ -174,6 +178,7 @@ class PrintServer {
   // The database's refusal that made the server wait (said once).
   QString dbRefusal_;
   bool waitSaid_ = false;
+  QSet<QString> keptSaid_;  // what was reported of kept documents
 };
 
 }  // namespace server

@@ -499,11 +499,12 @@ TPrinter& Printer() {
 
 void SetPrinterObject(TPrinter* p) { installed = p; }
 
-QStringList SendKeptDocuments(const KeptNoteHandler& handleNote) {
+QStringList SendKeptDocuments(const KeptNoteHandler& handleNote, bool waiting) {
   QStringList messages;
-  for (const SendResult& r : sendKept(Printer().SpoolFolder(), handleNote))
-    for (const QString& m : {r.said, r.error})
-      if (!m.isEmpty()) messages << m;
+  for (const SendResult& r : sendKept(Printer().SpoolFolder(), handleNote)) {
+    if (!r.said.isEmpty()) messages << r.said;
+    if (waiting && !r.error.isEmpty()) messages << r.error;
+  }
   return messages;
 }
 

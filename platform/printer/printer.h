@@ -169,8 +169,10 @@ void SetPrinterObject(TPrinter* p);
 // given); a document waits while one kept before it for the same printer
 // waits. Returns one message per document that could not be sent now (those
 // stay for the next call), and what the operator should know of documents
-// that were damaged, set aside or not ours.
-QStringList SendKeptDocuments(const KeptNoteHandler& handleNote = {});
+// that were damaged, set aside or not ours. With waiting false the messages
+// of the documents that could not be sent now are left out: they were said
+// when those documents were kept.
+QStringList SendKeptDocuments(const KeptNoteHandler& handleNote = {}, bool waiting = true);
 
 // Draws image on the current page of Printer() at its own resolution (its
 // dots per metre; 96 dots per inch when it carries none), centred, no margins.

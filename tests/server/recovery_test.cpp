@@ -237,6 +237,28 @@ TEST(Recovery, ARowWhosePageCannotBeReadBackPrintsAgainOrIsNamed) {
   EXPECT_TRUE(folder.Queue().empty());
 }
 
+// A kept document found damaged at a tick (it waited for the scheduler and
+// the disk spoilt it meanwhile): the file set aside and the row whose page
+// cannot be read back are reported once, not at every tick; a document that
+// only waits still is not reported again.
+TEST(Recovery, WhatATickFindsOfAKeptDocumentIsReportedOnce) {
+  ServerFolder folder;
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  ServerUnderTest s(folder);
+  ASSERT_TRUE(s.server->Recover().isEmpty());
+  s.printer.kept = [&](const platform::KeptNoteHandler& handle) {
+    handle({EncodeQueueChanges({{2, photo, -1, 0, {}, {}, "K"}}), {2}, false});
+    return QStringList{"The spool file x.spool is damaged; it is set aside in spool/damaged."};
+  };
+  s.Tick();
+  ASSERT_EQ(s.window.errors.size(), 2) << s.window.errors.join('\n').toStdString();
+  EXPECT_TRUE(s.window.errors.join('\n').contains("set aside"));
+  EXPECT_TRUE(s.window.errors.join('\n').contains(
+      QString("queue row 2, photograph %1, channel \"K\"").arg(photo)));
+  s.Tick();
+  EXPECT_EQ(s.window.errors.size(), 2) << s.window.errors.join('\n').toStdString();
+}
+
 // A document that a kill left, of rows 1 to 3 that had all left the queue,
 // damaged on disk inside row 2's page: rows 1 and 3 print, row 2 is named
 // with its photograph and channel, and the folder is left empty.

@@ -62,7 +62,7 @@ class FakeDocument : public PrintDocument {
   void EndDoc() override;
   // The documents kept in the spool: none unless a test says what is there.
   std::function<QStringList(const platform::KeptNoteHandler&)> kept;
-  QStringList SendKeptDocuments(const platform::KeptNoteHandler& handleNote) override {
+  QStringList SendKeptDocuments(const platform::KeptNoteHandler& handleNote, bool) override {
     return kept ? kept(handleNote) : QStringList();
   }
 
