@@ -135,18 +135,23 @@ bool readOptions(QDataStream& in, CupsOptions& options) {
   return in.status() == QDataStream::Ok;
 }
 
-bool readHeader(QDataStream& in, quint32& version, SpoolHeader& header) {
-  quint32 magic = 0;
+// The header's fields after the magic and version, as every version has them.
+bool readHeaderFields(QDataStream& in, SpoolHeader& header) {
   qint32 w = 0, l = 0;
-  in >> magic >> version;
-  if (magic != kMagic) version = 0;
-  if (version < 1 || version > kVersion) return false;
   in >> header.destination >> header.title >> w >> l;
   if (in.status() != QDataStream::Ok || !readOptions(in, header.options) || w <= 0 || l <= 0)
     return false;
   header.pageWidth = w;
   header.pageLength = l;
   return true;
+}
+
+bool readHeader(QDataStream& in, quint32& version, SpoolHeader& header) {
+  quint32 magic = 0;
+  in >> magic >> version;
+  if (magic != kMagic) version = 0;
+  if (version < 1 || version > kVersion) return false;
+  return readHeaderFields(in, header);
 }
 
 // --- framed records (version 4) ---------------------------------------------
@@ -326,13 +331,7 @@ class RecordReader {
 bool readHeaderFields(const QByteArray& bytes, SpoolHeader& header) {
   QDataStream in(bytes);
   in.setVersion(QDataStream::Qt_6_0);
-  qint32 w = 0, l = 0;
-  in >> header.destination >> header.title >> w >> l;
-  if (in.status() != QDataStream::Ok || !readOptions(in, header.options) || w <= 0 || l <= 0)
-    return false;
-  header.pageWidth = w;
-  header.pageLength = l;
-  return true;
+  return readHeaderFields(in, header);
 }
 
 // What a whole record adds to the state; false when its fields make no sense.
