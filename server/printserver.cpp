@@ -207,8 +207,6 @@ int PrintServer::FirstRowWithCopies() const {
 }
 
 // The copies that the sheet used as queue changes: a row's copies go down
-// by the cells it filled, and a row with none left goes.
-// The copies that the sheet used as queue changes: a row's copies go down
 // by the cells it filled, and a row with none left goes. The channel's
 // first row with copies left opens the next sheet: it is marked "devam" in
 // the same changes, so a run that stops after this sheet, or a kill, leaves
