@@ -20,11 +20,12 @@
 #include "imaging/jpegerrors.h"
 #include "imaging/operations.h"
 #include "imaging/resample.h"
+#include "platform/messages.h"
 
 namespace imaging {
 
 ImageError::ImageError(const QString& file, const QString& reason)
-    : std::runtime_error(QStringLiteral("Picture file \"%1\": %2").arg(file, reason).toStdString()),
+    : std::runtime_error(platform::msg::PictureFile(file, reason).toStdString()),
       file_(file),
       reason_(reason) {}
 

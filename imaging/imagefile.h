@@ -12,7 +12,9 @@
 
 namespace imaging {
 
-// Any failure to read or write a picture file. The message names the file.
+// Any failure to read or write a picture file. Its message, in Turkish for the
+// operator (platform::msg::PictureFile), names the file; Reason() keeps the
+// library's own words.
 class ImageError : public std::runtime_error {
  public:
   ImageError(const QString& file, const QString& reason);

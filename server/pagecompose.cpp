@@ -2,6 +2,7 @@
 
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
+#include "platform/messages.h"
 #include "server/pagelayout.h"
 
 namespace server {
@@ -11,9 +12,8 @@ imaging::Image WhitePage(const TServerJob& job, double dpi) {
   for (const auto& [column, tenths] :
        {std::pair{"kesimboyu", job.layout.kesimboyu}, {"rulo", job.layout.rulo}}) {
     if (tenths <= 0)
-      throw ColumnError(
-          job.yol, column, QString::number(tenths / 10),
-          QStringLiteral("leaves the page of channel %1 without pixels").arg(job.kanalismi));
+      throw ColumnError(job.yol, column, QString::number(tenths / 10),
+                        platform::msg::PageWithoutPixels(job.kanalismi));
   }
   const PageGeometry g = PageFor(job);
   imaging::Image page(std::max(g.width, 1), std::max(g.height, 1));

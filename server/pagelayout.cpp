@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/messages.h"
 #include "platform/rounding.h"
 #include "printjob/grid.h"
 #include "printjob/units.h"
@@ -34,9 +35,8 @@ void RequireGridCells(const TServerJob& job) {
   for (const auto& [column, count] :
        {std::pair{"stepX", job.layout.stepX}, {"stepY", job.layout.stepY}}) {
     if (count < 1)
-      throw ColumnError(
-          job.yol, column, QString::number(count),
-          QStringLiteral("leaves the grid of channel %1 without a cell").arg(job.kanalismi));
+      throw ColumnError(job.yol, column, QString::number(count),
+                        platform::msg::GridWithoutCells(job.kanalismi));
   }
 }
 

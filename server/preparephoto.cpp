@@ -6,11 +6,14 @@
 #include "imaging/imagefile.h"
 #include "imaging/operations.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "printjob/corrections.h"
 #include "printjob/framing.h"
 #include "printjob/units.h"
 
 namespace server {
+
+namespace msg = platform::msg;
 
 void PrintSizeToPixels(TServerJob& job) {
   job.layout.pwidth = printjob::TenthsToPixels(job.layout.pwidth, job.printersagsol);
@@ -47,23 +50,22 @@ QString Number(long double v) { return platform::FloatToStr(v); }
 // anything is loaded.
 void CheckFramingColumns(const TServerJob& job) {
   for (const auto& [column, side] : {std::pair{"panelw", job.panelw}, {"panelh", job.panelh}}) {
-    if (side <= 0)
-      Refuse(job, column, QString::number(side), "is not above 0: the panel has no area");
+    if (side <= 0) Refuse(job, column, QString::number(side), msg::PanelWithoutArea());
     if (side > kMaxFittedSide)
-      Refuse(job, column, QString::number(side), "is larger than any panel of the station");
+      Refuse(job, column, QString::number(side), msg::LargerThanAnyPanel());
   }
   if (!(job.zoom > 0) || !std::isfinite(job.zoom))
-    Refuse(job, "zoom", Number(job.zoom), "is not a zoom (a number above 0)");
+    Refuse(job, "zoom", Number(job.zoom), msg::NotAZoom());
   for (const auto& [column, divisor] :
        {std::pair{"printersagsol", job.printersagsol}, {"printeraltust", job.printeraltust}}) {
     if (!(divisor >= 0) || !std::isfinite(divisor))
-      Refuse(job, column, Number(divisor), "is not a print-size divisor (0, or a number above 0)");
+      Refuse(job, column, Number(divisor), msg::NotAPrintSizeDivisor());
   }
   for (const auto& [column, tenths] :
        {std::pair{"pwidth", job.layout.pwidth}, {"pheight", job.layout.pheight}}) {
-    if (tenths <= 0) Refuse(job, column, QString::number(tenths), "is not a print size above 0");
+    if (tenths <= 0) Refuse(job, column, QString::number(tenths), msg::NotAPrintSize());
     if (printjob::TenthsToExactPixels(tenths) > kMaxFittedSide)
-      Refuse(job, column, QString::number(tenths), "is larger than any print");
+      Refuse(job, column, QString::number(tenths), msg::LargerThanAnyPrint());
   }
 }
 
@@ -71,12 +73,10 @@ void CheckFramingColumns(const TServerJob& job) {
 void CheckPrintPixels(const TServerJob& job, const TServerJob& before) {
   if (job.layout.pwidth < 1)
     Refuse(job, "printersagsol", Number(job.printersagsol),
-           QStringLiteral("leaves a print %1 tenths of a millimetre wide no pixel")
-               .arg(before.layout.pwidth));
+           msg::PrintWithoutPixelAcross(before.layout.pwidth));
   if (job.layout.pheight < 1)
     Refuse(job, "printeraltust", Number(job.printeraltust),
-           QStringLiteral("leaves a print %1 tenths of a millimetre high no pixel")
-               .arg(before.layout.pheight));
+           msg::PrintWithoutPixelDown(before.layout.pheight));
 }
 
 // The fitted photograph and the view over it in whole pixels: a zoom that
@@ -92,8 +92,7 @@ void CheckFittedSides(const TServerJob& job, QSize panel, QSize original) {
   const long double longest = std::max({target, other, view});
   if (longest > kMaxFittedSide)
     Refuse(job, "zoom", Number(job.zoom),
-           QStringLiteral("enlarges the photograph to %1 pixels across, more than %2")
-               .arg(Number(std::round(longest)), Number(kMaxFittedSide)));
+           msg::EnlargesBeyond(Number(std::round(longest)), Number(kMaxFittedSide)));
 }
 
 // The part that the print shows: within the working bound, or the framing
@@ -101,17 +100,10 @@ void CheckFittedSides(const TServerJob& job, QSize panel, QSize original) {
 // the print.
 void CheckShownPart(const TServerJob& job, QRect shown, QSize print, qint64 bound) {
   if (Pixels(shown.size()) <= bound) return;
-  throw JobError(QStringLiteral("%1: the framing (columns zoom %2, printersagsol %3, printeraltust "
-                                "%4, panelw %5, panelh %6) shows %7 x %8 pixels, more than %9 "
-                                "times the print's %10 x %11")
-                     .arg(JobName(job.yol), Number(job.zoom), Number(job.printersagsol),
-                          Number(job.printeraltust), QString::number(job.panelw),
-                          QString::number(job.panelh))
-                     .arg(shown.width())
-                     .arg(shown.height())
-                     .arg(kWorkingBoundFactor)
-                     .arg(print.width())
-                     .arg(print.height()));
+  const msg::Framing framing{Number(job.zoom), Number(job.printersagsol), Number(job.printeraltust),
+                             job.panelw, job.panelh};
+  throw JobError(
+      msg::FramingShowsTooMuch(job.yol, framing, shown.size(), kWorkingBoundFactor, print));
 }
 
 // How the photograph is decoded for its fit: a JPEG at the DCT scale that
@@ -208,8 +200,7 @@ void ReadColourColumns(const TServerJob& job, const printjob::RowReader& row,
   c.strip.yellow = row.Integer("renkB");
   c.strip.contrast = ReadDecimalColumn(row, "renkK");
   c.strip.gamma = ReadDecimalColumn(row, "renkL");
-  if (!(c.strip.gamma > 0))
-    Refuse(job, "renkL", Number(c.strip.gamma), "is not a gamma (a number above 0)");
+  if (!(c.strip.gamma > 0)) Refuse(job, "renkL", Number(c.strip.gamma), msg::NotAGamma());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "db/error.h"
 #include "db/printqueue.h"
 #include "imaging/imagefile.h"
+#include "platform/messages.h"
 #include "platform/printer/printer.h"
 #include "printjob/channelname.h"
 #include "printjob/row.h"
@@ -37,7 +38,7 @@ bool ClosesDocument(const QString& m, bool sheetRun) {
 QString describe(const std::exception& e, const TServerJob& job) {
   const QString text = QString::fromUtf8(e.what());
   if (dynamic_cast<const JobError*>(&e) || job.yol.isEmpty() || text.contains(job.yol)) return text;
-  return QStringLiteral("Print job %1: %2").arg(job.yol, text);
+  return platform::msg::JobFailed(job.yol, text);
 }
 
 }  // namespace
@@ -327,17 +328,12 @@ void PrintServer::HandleKeptNote(const platform::KeptNote& kept, QStringList& me
       queued.SetCommandText(QStringLiteral("select Kimlik from baskilistesi where Kimlik = :k"));
       queued.setParam("k", row);
       queued.Open();
-      if (queued.RecordCount() == 0) gone << QStringLiteral("queue row %1").arg(row);
+      if (queued.RecordCount() == 0) gone << platform::msg::QueueRow(row);
     }
   } catch (const std::exception& e) {
     gone << QString::fromUtf8(e.what());
   }
-  for (const QString& row : gone)
-    messages << QStringLiteral(
-                    "A page of %1 cannot be read back from a damaged spool file, and the job has "
-                    "left the print queue: it may not have printed. Send it again if it did not "
-                    "come out.")
-                    .arg(row);
+  for (const QString& row : gone) messages << platform::msg::RowNotReadBack(row);
 }
 
 bool PrintServer::ApplyPendingChanges() {
@@ -369,10 +365,8 @@ bool PrintServer::ApplyPendingChanges() {
 }
 
 QString PrintServer::WaitMessage() const {
-  return QStringLiteral(
-             "The print queue in %1 cannot be changed now (%2). The jobs already printed leave "
-             "it as soon as it can be changed; until then nothing more is printed.")
-      .arg(QDir::toNativeSeparators(ADS_Baskilistesi.GetConnection()->FilePath()), dbRefusal_);
+  return platform::msg::QueueCannotChange(
+      QDir::toNativeSeparators(ADS_Baskilistesi.GetConnection()->FilePath()), dbRefusal_);
 }
 
 // The pages of the row's share are safe: the share is complete and the row

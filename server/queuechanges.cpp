@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include "db/dataset.h"
+#include "platform/messages.h"
 #include "server/serverjob.h"
 
 namespace server {
@@ -81,8 +82,8 @@ JournalRead readJournal(const QString& path, QueueJournal& journal, QString& why
 void saveJournal(const QString& path, const QByteArray& bytes) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-    throw JobError(QStringLiteral("The print server's journal %1 cannot be written: %2")
-                       .arg(QDir::toNativeSeparators(path), f.errorString()));
+    throw JobError(
+        platform::msg::JournalCannotWrite(QDir::toNativeSeparators(path), f.errorString()));
 }
 
 }  // namespace
@@ -113,9 +114,9 @@ namespace {
 class RowAsFound {
  public:
   explicit RowAsFound(db::Connection& connection) : row_(&connection) {
-    row_.SetCommandText(
-        QStringLiteral("select Kimlik, yataykesik from baskilistesi where Kimlik = :kimlik and yol = :yol "
-                       "and (:before < 0 or baskiadet = :before)"));
+    row_.SetCommandText(QStringLiteral(
+        "select Kimlik, yataykesik from baskilistesi where Kimlik = :kimlik and yol = :yol "
+        "and (:before < 0 or baskiadet = :before)"));
   }
   ~RowAsFound() { row_.Close(); }
   bool Holds(const QueueChange& c) {
@@ -140,10 +141,7 @@ bool ChangeStillToMake(db::Connection& connection, const QueueChange& change) {
 }
 
 QString DescribeRow(const QueueChange& c) {
-  QString text = QStringLiteral("queue row %1").arg(c.kimlik);
-  if (!c.yol.isEmpty()) text += QStringLiteral(", photograph %1").arg(c.yol);
-  if (!c.kanalismi.isEmpty()) text += QStringLiteral(", channel \"%1\"").arg(c.kanalismi);
-  return text;
+  return platform::msg::QueueRow(c.kimlik, c.yol, c.kanalismi);
 }
 
 MadeChanges ApplyQueueChanges(db::Connection& connection, const QueueChanges& changes) {
@@ -181,19 +179,12 @@ QString QueueJournal::Load(const QString& path) {
   if (file == JournalRead::Missing && second == JournalRead::Missing) return {};
   const QString name = QDir::toNativeSeparators(path);
   if (second == JournalRead::Read)
-    return QStringLiteral("The print server's journal %1 %2; its copy %3 is used instead.")
-        .arg(name,
-             file == JournalRead::Missing ? QStringLiteral("is missing")
-                                          : QStringLiteral("is damaged"),
-             QDir::toNativeSeparators(copy));
+    return file == JournalRead::Missing
+               ? platform::msg::JournalMissingCopyUsed(name, QDir::toNativeSeparators(copy))
+               : platform::msg::JournalDamagedCopyUsed(name, QDir::toNativeSeparators(copy));
   *this = QueueJournal();
-  if (file == JournalRead::Unreadable)
-    throw JobError(
-        QStringLiteral("The print server's journal %1 cannot be read: %2").arg(name, why));
-  throw JobError(QStringLiteral("The print server's journal %1 and its copy are damaged or "
-                                "missing; jobs printed just before they were written may print "
-                                "again.")
-                     .arg(name));
+  if (file == JournalRead::Unreadable) throw JobError(platform::msg::JournalCannotRead(name, why));
+  throw JobError(platform::msg::JournalAndCopyLost(name));
 }
 
 void QueueJournal::Save(const QString& path) const {

@@ -1,6 +1,7 @@
 #include "server/serverjob.h"
 
 #include "platform/convert.h"
+#include "platform/messages.h"
 #include "printjob/units.h"
 
 namespace server {
@@ -8,8 +9,7 @@ namespace {
 
 [[noreturn]] void failColumn(const printjob::RowReader& row, const QString& column,
                              const platform::ConvertError& e) {
-  throw JobError(QStringLiteral("%1: column %2: %3")
-                     .arg(JobName(row.Text(QStringLiteral("yol"))), column, e.message()));
+  throw JobError(platform::msg::JobColumn(row.Text(QStringLiteral("yol")), column, e.message()));
 }
 
 int integerText(const printjob::RowReader& row, const QString& column) {
@@ -32,15 +32,11 @@ printjob::TChannelLayout InServerUnits(printjob::TChannelLayout v) {
 
 }  // namespace
 
-QString JobName(const QString& photo) {
-  return photo.isEmpty() ? QStringLiteral("Print job without a photograph")
-                         : QStringLiteral("Print job %1").arg(photo);
-}
+QString JobName(const QString& photo) { return platform::msg::Job(photo); }
 
 JobError ColumnError(const QString& photo, const QString& column, const QString& value,
                      const QString& reason) {
-  return JobError(
-      QStringLiteral("%1: column %2: %3 %4").arg(JobName(photo), column, value, reason));
+  return JobError(platform::msg::JobColumn(photo, column, value + ' ' + reason));
 }
 
 double ReadDecimalColumn(const printjob::RowReader& row, const QString& column) {

@@ -14,12 +14,11 @@ class JobError : public std::runtime_error {
   QString message() const { return QString::fromStdString(what()); }
 };
 
-// How messages name a job: "Print job <photograph>", or, for a row that
-// names none, "Print job without a photograph".
+// How messages name a job: by its photograph, or as a row that names none.
 QString JobName(const QString& photo);
 
-// A refusal of one value of a job's row: "Print job <photograph>: column
-// <column>: <value> <reason>".
+// A refusal of one value of a job's row: the job, the column, the value and
+// the reason.
 JobError ColumnError(const QString& photo, const QString& column, const QString& value,
                      const QString& reason);
 

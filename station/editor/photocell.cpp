@@ -17,9 +17,9 @@
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/icons.h"
+#include "platform/messages.h"
 #include "station/datamodule.h"
 #include "station/editor/photoprefetch.h"
-#include "station/imageerrortext.h"
 #include "station/mainwindowface.h"
 #include "station/stationstate.h"
 #include "station/widgets/colourstrip.h"
@@ -226,7 +226,7 @@ bool TFrame2::LoadPhoto(int index, const PhotoRequest& request) {
   try {
     picture = Decode(request);
   } catch (const imaging::ImageError& e) {
-    ShowUnreadable(index, request.path, station::ImageErrorReason(e.Reason()));
+    ShowUnreadable(index, request.path, platform::msg::Reason(e.Reason()));
     return true;
   }
   bool autoLevels = false;

@@ -262,7 +262,7 @@ TEST_F(ImageFileTest, BadFilesGiveAClearErrorNamingTheFile) {
       } catch (const ImageError& e) {
         EXPECT_EQ(e.File(), Path(c.name));
         EXPECT_NE(std::string(e.what()).find(Path(c.name).toStdString()), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        EXPECT_TRUE(e.Reason().contains(c.reason)) << e.Reason().toStdString();
       }
     }
   }

@@ -89,8 +89,7 @@ TEST(ReadServerJob, AnAllNullRowNamesTheFirstColumnAndItsValue) {
     FAIL() << "no error";
   } catch (const JobError& e) {
     EXPECT_EQ(e.message(),
-              "Print job without a photograph: column printer: '' is not a valid "
-              "integer value");
+              "Fotoğraf adı olmayan baskı işi: printer sütunu: '' is not a valid integer value");
   }
 }
 
@@ -105,8 +104,8 @@ TEST(RequireGridCells, AGridOrPageWithoutCellsIsRefusedNamingTheColumn) {
     FAIL() << "no error";
   } catch (const JobError& e) {
     EXPECT_EQ(e.message(),
-              "Print job /photos/a.jpg: column stepY: 0 leaves the grid of channel  K1  without a "
-              "cell");
+              "Baskı işi /photos/a.jpg: stepY sütunu: 0  K1  kanalının ızgarasında hiç hücre "
+              "bırakmıyor");
   }
 }
 

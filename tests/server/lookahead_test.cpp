@@ -193,7 +193,7 @@ TEST(LookAhead, AMissingPhotographAheadIsReportedBeforeItsBadColourValue) {
   f.Append(PackageJob("K", red, "bitis"));
   s.Tick();
   ASSERT_EQ(s.window.errors.size(), 1);
-  EXPECT_TRUE(s.window.errors[0].contains("gone.png\": the file does not exist"))
+  EXPECT_TRUE(s.window.errors[0].contains("gone.png\": dosya yok"))
       << s.window.errors[0].toStdString();
   EXPECT_FALSE(s.window.errors[0].contains("renkL")) << s.window.errors[0].toStdString();
   EXPECT_EQ(f.Queue().size(), 2u);

@@ -105,26 +105,27 @@ TEST_F(PrepareBounds, AJpegDecodedInBandsGivesTheShownPartsPrint) {
 TEST_F(PrepareBounds, RowsThatMakeNoPrintAreRefusedNamingColumnAndValue) {
   const QString photo = Save("p.png", imaging::test::Photo(600, 400));
   struct Case {
-    const char* expected;  // after "Print job <photo>: "
+    const char* expected;  // after "Baskı işi <photo>: "
     std::function<void(TServerJob&)> change;
   };
   const Case cases[] = {
-      {"column zoom: 0 is not a zoom", [](TServerJob& j) { j.zoom = 0; }},
-      {"column zoom: -1 is not a zoom", [](TServerJob& j) { j.zoom = -1; }},
-      {"column zoom: 1E-9 enlarges the photograph to", [](TServerJob& j) { j.zoom = 1e-9; }},
-      {"column panelw: 0 is not above 0", [](TServerJob& j) { j.panelw = 0; }},
-      {"column panelh: -5 is not above 0", [](TServerJob& j) { j.panelh = -5; }},
-      {"column pheight: -1020 is not a print size",
+      {"zoom sütunu: 0 bir yakınlaştırma değeri değil", [](TServerJob& j) { j.zoom = 0; }},
+      {"zoom sütunu: -1 bir yakınlaştırma değeri değil", [](TServerJob& j) { j.zoom = -1; }},
+      {"zoom sütunu: 1E-9 fotoğrafı 1", [](TServerJob& j) { j.zoom = 1e-9; }},
+      {"panelw sütunu: 0 0'dan büyük değil", [](TServerJob& j) { j.panelw = 0; }},
+      {"panelh sütunu: -5 0'dan büyük değil", [](TServerJob& j) { j.panelh = -5; }},
+      {"pheight sütunu: -1020 0'dan büyük bir baskı ölçüsü değil",
        [](TServerJob& j) { j.layout.pheight = -1020; }},
-      {"column pwidth: 0 is not a print size", [](TServerJob& j) { j.layout.pwidth = 0; }},
-      {"column printersagsol: -2 is not a print-size divisor",
+      {"pwidth sütunu: 0 0'dan büyük bir baskı ölçüsü değil",
+       [](TServerJob& j) { j.layout.pwidth = 0; }},
+      {"printersagsol sütunu: -2 bir baskı ölçüsü böleni değil",
        [](TServerJob& j) { j.printersagsol = -2; }},
-      {"column printeraltust: 1E20 leaves a print", [](TServerJob& j) { j.printeraltust = 1e20; }},
-      {"the framing (columns zoom 100, printersagsol 0, printeraltust 0, panelw 237, panelh 158) "
-       "shows",
+      {"printeraltust sütunu: 1E20 yüksekliği milimetrenin onda biriyle",
+       [](TServerJob& j) { j.printeraltust = 1e20; }},
+      {"kadraj (zoom 100, printersagsol 0, printeraltust 0, panelw 237, panelh 158 sütunları) ",
        [](TServerJob& j) { j.zoom = 100; }},
-      {"the framing (columns zoom 3, printersagsol 1, printeraltust 1, panelw 237, panelh 158) "
-       "shows 5382 x 3588 pixels, more than 2 times the print's 1794 x 1204",
+      {"kadraj (zoom 3, printersagsol 1, printeraltust 1, panelw 237, panelh 158 sütunları) "
+       "5382 x 3588 piksel gösteriyor, baskının 1794 x 1204 pikselinin 2 katından fazla",
        [](TServerJob& j) {
          j.zoom = 3;
          j.printersagsol = j.printeraltust = 1;
@@ -134,14 +135,17 @@ TEST_F(PrepareBounds, RowsThatMakeNoPrintAreRefusedNamingColumnAndValue) {
     SCOPED_TRACE(c.expected);
     TServerJob job = Job(photo, 1);
     c.change(job);
-    EXPECT_TRUE(Refusal(job).startsWith("Print job " + photo + ": " + c.expected))
+    EXPECT_TRUE(Refusal(job).startsWith("Baskı işi " + photo + ": " + c.expected))
         << Refusal(job).toStdString();
   }
   colours.gamma = "0";
-  EXPECT_TRUE(Refusal(Job(photo, 1)).startsWith("Print job " + photo + ": column renkL: 0 is not"));
+  EXPECT_TRUE(Refusal(Job(photo, 1))
+                  .startsWith("Baskı işi " + photo + ": renkL sütunu: 0 bir gama değeri değil"));
   colours.gamma = "1";
   TServerJob unnamed = Job("", 0);
-  EXPECT_EQ(Refusal(unnamed).left(54), "Print job without a photograph: column zoom: 0 is not ");
+  EXPECT_TRUE(Refusal(unnamed).startsWith(
+      "Fotoğraf adı olmayan baskı işi: zoom sütunu: 0 bir yakınlaştırma değeri değil"))
+      << Refusal(unnamed).toStdString();
   // Zoomed out as the station writes it (the divisors follow the zoom): a print.
   EXPECT_EQ(Refusal(Job(photo, 100, 100)), "");
 }
@@ -179,7 +183,7 @@ TEST_F(PrepareBounds, AnUnreadablePhotographIsReportedBeforeBadColourValues) {
       Prepared(Job(photo, 1), way);
       ADD_FAILURE() << "prepared with renkL x";
     } catch (const JobError& e) {
-      EXPECT_TRUE(e.message().contains("column renkL")) << e.message().toStdString();
+      EXPECT_TRUE(e.message().contains("renkL sütunu")) << e.message().toStdString();
     }
   }
 }
@@ -250,11 +254,11 @@ TEST_F(PrepareBounds, ExtremeRowsPrintOrAreRefusedWithinAMemoryLimit) {
     const char* outcome;
   };
   const Case cases[] = {
-      {Job(jpeg, 1e-9), "refused: Print job .*: column zoom: 1E-9 enlarges"},
-      {Job(jpeg, 1e-5), "refused: Print job .*: column zoom: 0.00001 enlarges"},
+      {Job(jpeg, 1e-9), "refused: Baskı işi .*: zoom sütunu: 1E-9 fotoğrafı .* büyütüyor"},
+      {Job(jpeg, 1e-5), "refused: Baskı işi .*: zoom sütunu: 0.00001 fotoğrafı .* büyütüyor"},
       {Job(jpeg, 2e-5), "printed 179[0-9] x 1196"},
       {Job(jpeg, 1e-4), "printed 179[0-9] x 1196"},
-      {Job(jpeg, 100), "refused: Print job .*: the framing .* shows"},
+      {Job(jpeg, 100), "refused: Baskı işi .*: kadraj .* gösteriyor"},
       {Job(big, 1), "printed 1794 x 1196"},
       {Job(big, 0.01), "printed 179[0-9] x 1196"},
   };

@@ -399,7 +399,7 @@ TEST_F(Program, AJobPrintedWhileTheDatabaseIsLockedPrintsOnce) {
   ASSERT_TRUE(WaitForEmptyQueue());
   EXPECT_EQ(SettledPages(channel, 2), 2);
   const QString err = WaitForStderr(p, "(everything said so far)", 2000);
-  EXPECT_EQ(err.count("cannot be changed now"), 1) << err.toStdString();
+  EXPECT_EQ(err.count("şu anda değiştirilemiyor"), 1) << err.toStdString();
 }
 
 // The scheduler goes away after the server started and comes back: the

@@ -198,10 +198,10 @@ TEST(Recovery, APendingDeletionSurvivesADeletedOrSpoiltJournal) {
     s = std::make_unique<ServerUnderTest>(folder);  // after a kill
     const QStringList said = s->server->Recover();
     ASSERT_FALSE(said.isEmpty());
-    EXPECT_TRUE(said[0].contains("its copy")) << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains("yerine kopyası")) << said[0].toStdString();
     EXPECT_EQ(said.size(), c.lockedAtRestart ? 2 : 1) << said.join('\n').toStdString();
     if (c.lockedAtRestart) {
-      EXPECT_TRUE(said.last().contains("cannot be changed now (") &&
+      EXPECT_TRUE(said.last().contains("şu anda değiştirilemiyor (") &&
                   said.last().contains("database is locked)"))
           << said.last().toStdString();
     }
@@ -228,9 +228,9 @@ TEST(Recovery, ARowWhosePageCannotBeReadBackPrintsAgainOrIsNamed) {
   };
   const QStringList said = s.server->Recover();
   ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
-  EXPECT_TRUE(said[0].contains(QString("queue row 2, photograph %1, channel \"K\"").arg(photo)))
+  EXPECT_TRUE(said[0].contains(QString("kuyruk satırı 2, fotoğraf %1, kanal \"K\"").arg(photo)))
       << said[0].toStdString();
-  EXPECT_TRUE(said[1].contains("queue row 3")) << said[1].toStdString();
+  EXPECT_TRUE(said[1].contains("kuyruk satırı 3")) << said[1].toStdString();
   s.printer.kept = nullptr;
   s.Tick();
   ASSERT_EQ(s.printer.docs.size(), 1u);  // row 1 prints again
@@ -254,7 +254,7 @@ TEST(Recovery, WhatATickFindsOfAKeptDocumentIsReportedOnce) {
   ASSERT_EQ(s.window.errors.size(), 2) << s.window.errors.join('\n').toStdString();
   EXPECT_TRUE(s.window.errors.join('\n').contains("set aside"));
   EXPECT_TRUE(s.window.errors.join('\n').contains(
-      QString("queue row 2, photograph %1, channel \"K\"").arg(photo)));
+      QString("kuyruk satırı 2, fotoğraf %1, kanal \"K\"").arg(photo)));
   s.Tick();
   EXPECT_EQ(s.window.errors.size(), 2) << s.window.errors.join('\n').toStdString();
 }
@@ -290,7 +290,8 @@ TEST(Recovery, ADamagedPageOfALeftDocumentIsNamedAndTheOtherPagesPrint) {
   ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
   EXPECT_TRUE(said.join('\n').contains("is damaged: 1 of its records cannot be read back"));
   EXPECT_TRUE(said.join('\n').contains(
-      QString("A page of queue row 2, photograph %1, channel \"Vesikalık\" cannot be read back")
+      QString("sayfası hasarlı bir biriktirme dosyasından geri okunamıyor: kuyruk satırı 2, "
+              "fotoğraf %1, kanal \"Vesikalık\".")
           .arg(photo)))
       << said.join('\n').toStdString();
   EXPECT_TRUE(QDir(folder.Path("spool")).entryList({"*.spool"}).isEmpty());

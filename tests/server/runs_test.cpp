@@ -201,24 +201,25 @@ TEST_F(Runs, BadNumberTextAndMissingFrameKeepTheJob) {
 // naming the photograph, the column and its value, and kept in the queue.
 TEST_F(Runs, RowsThatMakeNoPrintAreRefusedNamingTheColumnAndKept) {
   struct Case {
-    const char* message;  // after "Print job <photo>: "
+    const char* message;  // after "Baskı işi <photo>: "
     std::function<void(printjob::TPrintJob&)> change;
   };
   const Case cases[] = {
-      {"column stepX: 0 leaves the grid of channel K without a cell",
+      {"stepX sütunu: 0 K kanalının ızgarasında hiç hücre bırakmıyor",
        [](printjob::TPrintJob& j) { j.layout.stepX = 0; }},
-      {"column stepY: -1 leaves the grid of channel K without a cell",
+      {"stepY sütunu: -1 K kanalının ızgarasında hiç hücre bırakmıyor",
        [](printjob::TPrintJob& j) {
          j.paket = 0;
          j.layout.stepY = -1;
        }},
-      {"column stepX: 0 leaves the grid of channel K without a cell",
+      {"stepX sütunu: 0 K kanalının ızgarasında hiç hücre bırakmıyor",
        [](printjob::TPrintJob& j) {
          j.biometrik = true;
          j.layout.stepX = 0;
        }},
-      {"column zoom: 0 is not a zoom", [](printjob::TPrintJob& j) { j.zoom = "0"; }},
-      {"column rulo: 0 leaves the page of channel K without pixels",
+      {"zoom sütunu: 0 bir yakınlaştırma değeri değil",
+       [](printjob::TPrintJob& j) { j.zoom = "0"; }},
+      {"rulo sütunu: 0 K kanalının sayfasında hiç piksel bırakmıyor",
        [](printjob::TPrintJob& j) { j.layout.rulo = 0; }},
   };
   for (const Case& c : cases) {
@@ -231,7 +232,7 @@ TEST_F(Runs, RowsThatMakeNoPrintAreRefusedNamingTheColumnAndKept) {
     f.Append(job);
     t.Tick();
     ASSERT_EQ(t.window.errors.size(), 1);
-    EXPECT_TRUE(t.window.errors[0].startsWith("Print job " + picture + ": " + c.message))
+    EXPECT_TRUE(t.window.errors[0].startsWith("Baskı işi " + picture + ": " + c.message))
         << t.window.errors[0].toStdString();
     EXPECT_EQ(f.Queue().size(), 1u);
     EXPECT_TRUE(t.printer.docs.empty());

@@ -113,7 +113,7 @@ TEST(SpoolRoom, HundredThousandCopiesOnASmallDiskAreRefusedOnlyWhenTheDiskIsFull
     GTEST_SKIP() << "no mount namespace here for a disk of the test's own";
   ServerFolder folder;
   EXPECT_EXIT(HundredThousandCopiesOnASmallDisk(folder), ::testing::ExitedWithCode(0),
-              "pages [0-9]{4,}, bytes [0-9]{7,8}, queued 1 copies 100000: Print job .*a.png: "
+              "pages [0-9]{4,}, bytes [0-9]{7,8}, queued 1 copies 100000: Baskı işi .*a.png: "
               "There is no room for another page");
 }
 

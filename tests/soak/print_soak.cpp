@@ -93,7 +93,7 @@ bool LockPhase(Studio& studio, const QString& tag, int lockSeconds) {
     QThread::msleep(lockSeconds * 1000);
   }
   studio.WaitForQuiet(120);
-  const int said = studio.LogSince(saidBefore).count("cannot be changed now");
+  const int said = studio.LogSince(saidBefore).count("şu anda değiştirilemiyor");
   const Printed locked = studio.ReadPrinted(tag);
   const Tally l = Compare(studio.TakePhaseJobs(), locked);
   say(QString("lock: a %1 s write lock on data.mdb: %2; the server said %3 time(s) that it waits")

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "imaging/imagefile.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -63,8 +64,8 @@ TEST(ImageErrorText, TheLibrarysFailuresReadInTurkishAndKeepTheFileAndValues) {
 }
 
 TEST(ImageErrorText, AReasonItDoesNotKnowAndOtherErrorsStayAsTheyAre) {
-  EXPECT_EQ(station::ImageErrorReason("some new reason (42)"), "some new reason (42)");
-  EXPECT_EQ(station::ImageErrorReason("not a readable JPEG (Bogus marker length)"),
+  EXPECT_EQ(platform::msg::Reason("some new reason (42)"), "some new reason (42)");
+  EXPECT_EQ(platform::msg::Reason("not a readable JPEG (Bogus marker length)"),
             "okunabilir bir JPEG değil (Bogus marker length)");
   EXPECT_EQ(station::ErrorText(std::runtime_error("'' is not a valid integer value")),
             "'' is not a valid integer value");

@@ -1,0 +1,196 @@
+#include "platform/messages.h"
+
+#include <QRegularExpression>
+#include <array>
+
+namespace platform::msg {
+
+namespace {
+
+struct Wording {
+  const char* reported;  // the library's reason, a whole-text pattern
+  const char* turkish;   // \1, \2, ... take what the pattern caught
+};
+
+// Reasons in brackets (the decoder's own detail) are worded in turn.
+constexpr std::array kWordings{
+    Wording{"the file does not exist", "dosya yok"},
+    Wording{"this is not a file", "bu bir dosya değil"},
+    Wording{"the file may not be read", "dosyayı okuma izni yok"},
+    Wording{"the file is empty", "dosya boş"},
+    Wording{"the file cannot be opened", "dosya açılamıyor"},
+    Wording{"the file is truncated", "dosyanın sonu eksik"},
+    Wording{"the picture has no pixels", "resimde hiç piksel yok"},
+    Wording{R"((\d+) x (\d+) pixels is more than this system opens \(at most (\d+) megapixels\))",
+            "\\1 x \\2 piksel, bu sistemin açabileceğinden büyük (en çok \\3 megapiksel)"},
+    Wording{R"(not a readable JPEG \((.*)\))", "okunabilir bir JPEG değil (\\1)"},
+    Wording{R"(not a readable PNG \((.*)\))", "okunabilir bir PNG değil (\\1)"},
+    Wording{"not a readable camera raw file", "okunabilir bir RAW dosyası değil"},
+    Wording{"camera raw: cannot develop the picture", "RAW dosyası: resim işlenemiyor"},
+    Wording{"camera raw: (.*)", "RAW dosyası: \\1"},
+    Wording{"not a picture in a format this system reads",
+            "bu sistemin okuduğu biçimde bir resim değil"},
+    Wording{R"(the picture cannot be read \((.*)\))", "resim okunamıyor (\\1)"},
+    Wording{"the part asked for lies outside the picture", "istenen bölüm resmin dışında"},
+    Wording{R"(not enough memory for (\d+) x (\d+) pixels)",
+            "\\1 x \\2 piksel için bellek yetmiyor"},
+    Wording{"the picture's size cannot be read", "resmin ölçüsü okunamıyor"},
+    Wording{"there is no picture to save", "kaydedilecek resim yok"},
+    Wording{R"(the extension names no picture format \((.*)\))",
+            "dosya uzantısı bir resim biçimi belirtmiyor (\\1)"},
+    Wording{R"(cannot write the JPEG \((.*)\))", "JPEG yazılamıyor (\\1)"},
+    Wording{R"(cannot reduce by (-?\d+))", "\\1 kat küçültülemez"},
+    Wording{"an empty part was asked for", "boş bir bölüm istendi"},
+    // The system's own words for a file it refuses, as Qt gives them.
+    Wording{"Permission denied", "izin yok"},
+    Wording{"No space left on device", "diskte yer kalmadı"},
+    Wording{"Disk quota exceeded", "disk kotası doldu"},
+    Wording{"Read-only file system", "dosya sistemi salt okunur"},
+    Wording{"No such file or directory", "dosya ya da klasör yok"},
+    Wording{"Is a directory", "bu bir klasör"},
+    Wording{"Not a directory", "bu bir klasör değil"},
+    Wording{"File exists", "dosya zaten var"},
+    Wording{"Input/output error", "giriş/çıkış hatası"},
+    Wording{"Too many open files", "çok fazla dosya açık"},
+    Wording{"Address already in use", "adres kullanımda"},
+    Wording{"Connection refused", "bağlantı reddedildi"},
+    Wording{"Unknown error", "bilinmeyen hata"},
+};
+
+}  // namespace
+
+QString Reason(const QString& reason) {
+  for (const Wording& w : kWordings) {
+    const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QString::fromUtf8(w.reported)));
+    const QRegularExpressionMatch m = pattern.match(reason);
+    if (!m.hasMatch()) continue;
+    QString out = QString::fromUtf8(w.turkish);
+    for (int i = m.lastCapturedIndex(); i >= 1; --i)
+      out.replace(QStringLiteral("\\%1").arg(i), Reason(m.captured(i)));
+    return out;
+  }
+  return reason;
+}
+
+QString PictureFile(const QString& file, const QString& reason) {
+  return QStringLiteral("Fotoğraf dosyası \"%1\": %2").arg(file, Reason(reason));
+}
+
+// --- Print jobs -------------------------------------------------------------
+
+QString Job(const QString& photo) {
+  return photo.isEmpty() ? QStringLiteral("Fotoğraf adı olmayan baskı işi")
+                         : QStringLiteral("Baskı işi %1").arg(photo);
+}
+
+QString JobFailed(const QString& photo, const QString& text) {
+  return QStringLiteral("%1: %2").arg(Job(photo), text);
+}
+
+QString JobColumn(const QString& photo, const QString& column, const QString& text) {
+  return QStringLiteral("%1: %2 sütunu: %3").arg(Job(photo), column, text);
+}
+
+QString PanelWithoutArea() { return QStringLiteral("0'dan büyük değil: panelin alanı yok"); }
+QString LargerThanAnyPanel() { return QStringLiteral("istasyonun her panelinden büyük"); }
+QString NotAZoom() {
+  return QStringLiteral("bir yakınlaştırma değeri değil (0'dan büyük bir sayı olmalı)");
+}
+QString NotAPrintSizeDivisor() {
+  return QStringLiteral("bir baskı ölçüsü böleni değil (0 ya da 0'dan büyük bir sayı olmalı)");
+}
+QString NotAPrintSize() { return QStringLiteral("0'dan büyük bir baskı ölçüsü değil"); }
+QString LargerThanAnyPrint() { return QStringLiteral("her baskıdan büyük"); }
+QString PrintWithoutPixelAcross(int tenths) {
+  return QStringLiteral("genişliği milimetrenin onda biriyle %1 olan baskıya hiç piksel bırakmıyor")
+      .arg(tenths);
+}
+QString PrintWithoutPixelDown(int tenths) {
+  return QStringLiteral(
+             "yüksekliği milimetrenin onda biriyle %1 olan baskıya hiç piksel bırakmıyor")
+      .arg(tenths);
+}
+QString EnlargesBeyond(const QString& pixels, const QString& most) {
+  return QStringLiteral("fotoğrafı %1 piksel genişliğe büyütüyor, en çok %2 olabilir")
+      .arg(pixels, most);
+}
+QString NotAGamma() {
+  return QStringLiteral("bir gama değeri değil (0'dan büyük bir sayı olmalı)");
+}
+QString PageWithoutPixels(const QString& channel) {
+  return QStringLiteral("%1 kanalının sayfasında hiç piksel bırakmıyor").arg(channel);
+}
+QString GridWithoutCells(const QString& channel) {
+  return QStringLiteral("%1 kanalının ızgarasında hiç hücre bırakmıyor").arg(channel);
+}
+
+QString FramingShowsTooMuch(const QString& photo, const Framing& f, QSize shown, int factor,
+                            QSize print) {
+  return JobFailed(photo, QStringLiteral("kadraj (zoom %1, printersagsol %2, printeraltust %3, "
+                                         "panelw %4, panelh %5 sütunları) %6 x %7 piksel "
+                                         "gösteriyor, baskının %8 x %9 pikselinin %10 katından "
+                                         "fazla")
+                              .arg(f.zoom, f.printersagsol, f.printeraltust)
+                              .arg(f.panelw)
+                              .arg(f.panelh)
+                              .arg(shown.width())
+                              .arg(shown.height())
+                              .arg(print.width())
+                              .arg(print.height())
+                              .arg(factor));
+}
+
+// --- The print queue and the server's journal ------------------------------
+
+QString QueueRow(int kimlik, const QString& photo, const QString& channel) {
+  QString text = QStringLiteral("kuyruk satırı %1").arg(kimlik);
+  if (!photo.isEmpty()) text += QStringLiteral(", fotoğraf %1").arg(photo);
+  if (!channel.isEmpty()) text += QStringLiteral(", kanal \"%1\"").arg(channel);
+  return text;
+}
+
+QString RowNotReadBack(const QString& row) {
+  return QStringLiteral(
+             "Bu işin bir sayfası hasarlı bir biriktirme dosyasından geri okunamıyor: %1. İş "
+             "baskı kuyruğundan çıktı, basılmamış olabilir. Çıkmadıysa yeniden gönderin.")
+      .arg(row);
+}
+
+QString QueueCannotChange(const QString& database, const QString& reason) {
+  return QStringLiteral(
+             "%1 dosyasındaki baskı kuyruğu şu anda değiştirilemiyor (%2). Basılmış işler, "
+             "kuyruk değiştirilebilir olur olmaz kuyruktan çıkar; o zamana kadar başka bir şey "
+             "basılmaz.")
+      .arg(database, Reason(reason));
+}
+
+QString JournalCannotWrite(const QString& journal, const QString& reason) {
+  return QStringLiteral("Baskı sunucusunun günlük dosyası %1 yazılamıyor: %2")
+      .arg(journal, Reason(reason));
+}
+
+QString JournalCannotRead(const QString& journal, const QString& reason) {
+  return QStringLiteral("Baskı sunucusunun günlük dosyası %1 okunamıyor: %2")
+      .arg(journal, Reason(reason));
+}
+
+QString JournalMissingCopyUsed(const QString& journal, const QString& copy) {
+  return QStringLiteral("Baskı sunucusunun günlük dosyası %1 yok; yerine kopyası %2 kullanılıyor.")
+      .arg(journal, copy);
+}
+
+QString JournalDamagedCopyUsed(const QString& journal, const QString& copy) {
+  return QStringLiteral(
+             "Baskı sunucusunun günlük dosyası %1 hasarlı; yerine kopyası %2 kullanılıyor.")
+      .arg(journal, copy);
+}
+
+QString JournalAndCopyLost(const QString& journal) {
+  return QStringLiteral(
+             "Baskı sunucusunun günlük dosyası %1 ve kopyası hasarlı ya da yok; bunlar "
+             "yazılmadan hemen önce basılan işler yeniden basılabilir.")
+      .arg(journal);
+}
+
+}  // namespace platform::msg

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+// Every message that the station and the print server compose themselves,
+// in Turkish, for the operator. Both programs take their words from here so
+// that they read alike. Each message keeps the file, the value and the
+// reason it names; a reason in another library's words (the system's, the
+// image decoders') is turned into Turkish where it is known and kept as it
+// stands otherwise. The texts that the programs' forms quote and the
+// conversion errors stay where they are.
+namespace platform::msg {
+
+// --- Reasons --------------------------------------------------------------
+
+// A reason that the image library, the file system or Qt gives in its own
+// words, in Turkish; one it does not know stays as it stands.
+QString Reason(const QString& reason);
+
+// --- Picture files --------------------------------------------------------
+
+// "Fotoğraf dosyası "<file>": <reason>".
+QString PictureFile(const QString& file, const QString& reason);
+
+// --- Print jobs (the server) ----------------------------------------------
+
+// How messages name a job: by its photograph, or as a job that names none.
+QString Job(const QString& photo);
+// A failure of a job: "<job>: <text>".
+QString JobFailed(const QString& photo, const QString& text);
+// A refused column of a job's row: "<job>: <column> sütunu: <text>".
+QString JobColumn(const QString& photo, const QString& column, const QString& text);
+
+// What a value of a job's row is refused for, after the value.
+QString PanelWithoutArea();
+QString LargerThanAnyPanel();
+QString NotAZoom();
+QString NotAPrintSizeDivisor();
+QString NotAPrintSize();
+QString LargerThanAnyPrint();
+QString PrintWithoutPixelAcross(int tenths);
+QString PrintWithoutPixelDown(int tenths);
+QString EnlargesBeyond(const QString& pixels, const QString& most);
+QString NotAGamma();
+QString PageWithoutPixels(const QString& channel);
+QString GridWithoutCells(const QString& channel);
+
+// The framing columns of a job show more of the photograph than the bound.
+struct Framing {
+  QString zoom, printersagsol, printeraltust;
+  int panelw = 0, panelh = 0;
+};
+QString FramingShowsTooMuch(const QString& photo, const Framing& framing, QSize shown, int factor,
+                            QSize print);
+
+// --- The print queue and the server's journal -----------------------------
+
+// How a row of the queue is named: "kuyruk satırı <n>", with its photograph
+// and channel where they are known.
+QString QueueRow(int kimlik, const QString& photo = {}, const QString& channel = {});
+// The rows of a share that a damaged spool file lost.
+QString RowNotReadBack(const QString& row);
+QString QueueCannotChange(const QString& database, const QString& reason);
+
+QString JournalCannotWrite(const QString& journal, const QString& reason);
+QString JournalCannotRead(const QString& journal, const QString& reason);
+QString JournalMissingCopyUsed(const QString& journal, const QString& copy);
+QString JournalDamagedCopyUsed(const QString& journal, const QString& copy);
+QString JournalAndCopyLost(const QString& journal);
+
+}  // namespace platform::msg

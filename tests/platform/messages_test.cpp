@@ -1,0 +1,118 @@
+// The messages that both programs compose themselves: every one keeps the
+// file, the value and the reason it is given, and no English is left in
+// what it adds around them.
+#include "platform/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+namespace msg = platform::msg;
+
+// Arguments that no message's own words contain, so that each can be found
+// in the text and taken out before its words are read.
+const QString kFile = QStringLiteral("/klasör/ÖRNEK-dosya.jpg");
+const QString kOther = QStringLiteral("/klasör/İKİNCİ-dosya.kopya");
+const QString kValue = QStringLiteral("DEĞER-4711");
+const QString kReason = QStringLiteral("NEDEN-şğüçö");
+
+struct Composed {
+  const char* name;
+  QString text;
+  QStringList kept;  // what the message must carry as it was given
+};
+
+// Words that a Turkish message has no use for; file names, values and
+// reasons are taken out before the words are looked at.
+const QStringList kEnglish = {
+    "the",      "is",     "are",     "was",        "not",     "cannot",  "can",     "of",
+    "and",      "or",     "to",      "for",        "from",    "with",    "without", "file",
+    "folder",   "page",   "pages",   "printer",    "print",   "printed", "job",     "jobs",
+    "queue",    "row",    "column",  "there",      "no",      "its",     "it",      "be",
+    "been",     "has",    "have",    "does",       "exist",   "read",    "write",   "written",
+    "open",     "opened", "damaged", "missing",    "copy",    "used",    "instead", "free",
+    "disk",     "room",   "another", "again",      "send",    "start",   "kept",    "waits",
+    "more",     "than",   "any",     "photograph", "picture", "pixels",  "channel", "database",
+    "settings", "server", "journal", "spool",      "record",  "records",
+};
+
+QStringList EnglishWords(QString text, const QStringList& kept) {
+  for (const QString& k : kept) text.remove(k);
+  QStringList found;
+  static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
+  for (auto it = word.globalMatch(text); it.hasNext();) {
+    const QString w = it.next().captured().toLower();
+    if (kEnglish.contains(w)) found << w;
+  }
+  return found;
+}
+
+std::vector<Composed> AllMessages() {
+  const msg::Framing framing{kValue, "0", "1", 237, 158};
+  return {
+      {"PictureFile", msg::PictureFile(kFile, "the file does not exist"), {kFile}},
+      {"PictureFile, an unknown reason", msg::PictureFile(kFile, kReason), {kFile, kReason}},
+      {"Job", msg::Job(kFile), {kFile}},
+      {"Job without a photograph", msg::Job({}), {}},
+      {"JobFailed", msg::JobFailed(kFile, kReason), {kFile, kReason}},
+      {"JobColumn", msg::JobColumn(kFile, "zoom", kReason), {kFile, "zoom", kReason}},
+      {"PanelWithoutArea", msg::PanelWithoutArea(), {}},
+      {"LargerThanAnyPanel", msg::LargerThanAnyPanel(), {}},
+      {"NotAZoom", msg::NotAZoom(), {}},
+      {"NotAPrintSizeDivisor", msg::NotAPrintSizeDivisor(), {}},
+      {"NotAPrintSize", msg::NotAPrintSize(), {}},
+      {"LargerThanAnyPrint", msg::LargerThanAnyPrint(), {}},
+      {"PrintWithoutPixelAcross", msg::PrintWithoutPixelAcross(4711), {"4711"}},
+      {"PrintWithoutPixelDown", msg::PrintWithoutPixelDown(4711), {"4711"}},
+      {"EnlargesBeyond", msg::EnlargesBeyond(kValue, "1E8"), {kValue, "1E8"}},
+      {"NotAGamma", msg::NotAGamma(), {}},
+      {"PageWithoutPixels", msg::PageWithoutPixels(kValue), {kValue}},
+      {"GridWithoutCells", msg::GridWithoutCells(kValue), {kValue}},
+      {"FramingShowsTooMuch",
+       msg::FramingShowsTooMuch(kFile, framing, {5382, 3588}, 2, {1794, 1204}),
+       {kFile, "zoom " + kValue, "panelw 237", "panelh 158", "5382 x 3588", "1794 x 1204"}},
+      {"QueueRow", msg::QueueRow(4711, kFile, kValue), {"4711", kFile, "\"" + kValue + "\""}},
+      {"RowNotReadBack", msg::RowNotReadBack(kValue), {kValue}},
+      {"QueueCannotChange", msg::QueueCannotChange(kFile, kReason), {kFile, kReason}},
+      {"JournalCannotWrite", msg::JournalCannotWrite(kFile, kReason), {kFile, kReason}},
+      {"JournalCannotRead", msg::JournalCannotRead(kFile, kReason), {kFile, kReason}},
+      {"JournalMissingCopyUsed", msg::JournalMissingCopyUsed(kFile, kOther), {kFile, kOther}},
+      {"JournalDamagedCopyUsed", msg::JournalDamagedCopyUsed(kFile, kOther), {kFile, kOther}},
+      {"JournalAndCopyLost", msg::JournalAndCopyLost(kFile), {kFile}},
+  };
+}
+
+TEST(Messages, EveryMessageKeepsItsFileValueAndReasonAndHasNoEnglishLeft) {
+  for (const Composed& m : AllMessages()) {
+    SCOPED_TRACE(m.name);
+    EXPECT_FALSE(m.text.trimmed().isEmpty());
+    for (const QString& k : m.kept) EXPECT_TRUE(m.text.contains(k)) << m.text.toStdString();
+    EXPECT_EQ(EnglishWords(m.text, m.kept), QStringList()) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains("%")) << "an argument left unfilled: " << m.text.toStdString();
+  }
+}
+
+// The reasons that the system and the image library give in their own words
+// are told in Turkish inside the messages that carry them.
+TEST(Messages, KnownReasonsReadInTurkishInsideAMessage) {
+  const struct {
+    const char* reported;
+    const char* turkish;
+  } cases[] = {
+      {"Permission denied", "izin yok"},
+      {"No space left on device", "diskte yer kalmadı"},
+      {"Read-only file system", "dosya sistemi salt okunur"},
+      {"not a readable JPEG (the file is truncated)",
+       "okunabilir bir JPEG değil (dosyanın sonu eksik)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported);
+    EXPECT_EQ(msg::Reason(c.reported), QString::fromUtf8(c.turkish));
+    EXPECT_TRUE(msg::JournalCannotWrite(kFile, c.reported).endsWith(QString::fromUtf8(c.turkish)));
+  }
+}
+
+}  // namespace
