@@ -154,10 +154,11 @@ void TForm11::sBitBtn3Click() {
       BusyCursor busy;
       photo_->Write();
     } catch (const std::exception& e) {
-      // The file is as it was and the corrections are still on screen: the
-      // operator may make the file writable and finish again, or close.
-      platform::dialogs().showError(this, station::ErrorText(e));
-      return;
+      // The window closes all the same, so the editor comes back also where
+      // no window manager gives a close box; the file is as it was.
+      platform::dialogs().showError(
+          this, station::ErrorText(e) +
+                    QStringLiteral("\nDüzeltme yazılamadı; fotoğraf olduğu gibi bırakıldı."));
     }
   }
   close();

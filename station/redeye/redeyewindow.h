@@ -17,8 +17,9 @@ class RedEyeView;
 // multi-photo editor, shown upright; the operator marks a red eye with an
 // ellipse, corrects it with "DÜZELT" (one eye after the other) and finishes
 // with "BİTİR", which writes the corrected photograph over its file when a
-// correction was made. The close box never writes. Opened from an eye button
-// of the editor, which stays disabled while the window is open.
+// correction was made and closes the window, also when the write fails (the
+// operator is told that the file stays as it was). The close box never writes. Opened from an eye
+// button of the editor, which stays disabled while the window is open.
 class TForm11 : public QWidget {
   Q_OBJECT
  public:

@@ -280,26 +280,36 @@ TEST_F(RedEyeWindow, ATurnedPhotographIsShownUprightAndWrittenAsItIsStored) {
 }
 
 TEST_F(RedEyeWindow, FilesThatCannotBeReadOrWrittenAreNamedAndStayAsTheyWere) {
-  // A read-only photograph: the error names it, nothing changes, the window
-  // stays open with the correction until the operator closes it.
+  // A correction that cannot be written (a read-only photograph, a GIF that
+  // no writable format names): "BİTİR" names the file, says that it stays as
+  // it was, and closes the window all the same, so the editor comes back
+  // also where no window manager gives a close box.
   const QString locked = WritePhoto("locked.jpg");
   QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-  const QByteArray before = Bytes(locked);
-  TForm11* window = Open(locked);
-  ASSERT_NE(window, nullptr);
-  MarkEye(window, kLeftEye, QSize(512, 512));
-  window->sBitBtn4->click();
-  window->sBitBtn3->click();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(dialogs.errors.size(), 1);
-  EXPECT_TRUE(dialogs.errors[0].contains(locked));
-  EXPECT_TRUE(dialogs.errors[0].contains("dosya salt okunur"));
-  EXPECT_EQ(Bytes(locked), before);
-  EXPECT_TRUE(Form11);
-  window->close();
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(editor.isEnabled());
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"locked.jpg"});
+  const QString gif = Path("red-eyes.gif");
+  ASSERT_TRUE(QFile::copy(
+      QString::fromLocal8Bit(qgetenv("RAVELT_SOURCE_DIR")) + "/tests/data/red-eyes.gif", gif));
+  for (const auto& [path, reason] :
+       {std::pair{locked, "dosya salt okunur"},
+        {gif, "dosya uzantısı bir resim biçimi belirtmiyor (bmp, jpg, png)"}}) {
+    SCOPED_TRACE(path.toStdString());
+    dialogs.errors.clear();
+    const QByteArray before = Bytes(path);
+    TForm11* window = Open(path);
+    ASSERT_NE(window, nullptr);
+    MarkEye(window, kLeftEye, QSize(512, 512));
+    window->sBitBtn4->click();
+    window->sBitBtn3->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(path));
+    EXPECT_TRUE(dialogs.errors[0].contains(reason)) << dialogs.errors[0].toStdString();
+    EXPECT_TRUE(dialogs.errors[0].endsWith("fotoğraf olduğu gibi bırakıldı."));
+    EXPECT_EQ(Bytes(path), before);
+    EXPECT_FALSE(Form11);
+    EXPECT_TRUE(editor.isEnabled());
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"locked.jpg", "red-eyes.gif"}));
 
   // Photographs that cannot be read: named, and the editor comes back.
   QFile text(Path("notes.jpg"));
