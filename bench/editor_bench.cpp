@@ -188,9 +188,10 @@ int main(int argc, char** argv) {
     for (int run = 0; run < 31; ++run) {
       StationState.BatchRemaining = StationState.BatchTotal;
       std::vector<printjob::TPrintJob> group;
+      QStringList unreadable;
       ours.push_back(Once([&] {
         group.clear();
-        for (int i = 0; i < 6; ++i) e->AppendCellPrintJob(e->Cells()[i], i, group);
+        for (int i = 0; i < 6; ++i) e->AppendCellPrintJob(e->Cells()[i], i, group, unreadable);
         station::QueueGroup(DataModule5->ADS_Baskilistesi, group, StationState);
       }));
       station.EmptyQueue();

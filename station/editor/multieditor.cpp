@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "imaging/imagefile.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/icons.h"
@@ -16,6 +17,7 @@
 #include "station/datamodule.h"
 #include "station/editor/batchqueue.h"
 #include "station/editor/editorlayout.h"
+#include "station/imageerrortext.h"
 #include "station/mainwindowface.h"
 #include "station/redeye/redeyewindow.h"
 #include "station/stationstate.h"
@@ -53,6 +55,16 @@ QLabel* SilverLabel(const char* name, int pixels, QWidget* parent) {
 }
 
 QListWidget& PhotoList() { return *MainFace->PhotoList(); }
+
+// What the operator is told of the photographs of a sent group that were
+// not queued because their files no longer open as pictures.
+QString NotQueuedText(const QStringList& unreadable) {
+  return unreadable.join(QLatin1Char('\n')) +
+         (unreadable.size() == 1
+              ? QStringLiteral("\nBu fotoğraf artık resim olarak açılamıyor; baskıya gönderilmedi.")
+              : QStringLiteral("\nBu fotoğraflar artık resim olarak açılamıyor; baskıya "
+                               "gönderilmedi."));
+}
 
 }  // namespace
 
@@ -347,8 +359,18 @@ void TForm1::Frame2NsBitBtn1Click(int n) {
 
 // ---------------------------------------------------------------- sending
 
-void TForm1::AppendCellPrintJob(TFrame2* cell, int index, std::vector<printjob::TPrintJob>& group) {
+void TForm1::AppendCellPrintJob(TFrame2* cell, int index, std::vector<printjob::TPrintJob>& group,
+                                QStringList& unreadable) {
   if (cell->Passed()) return;
+  // The file may have been deleted or overwritten since the cell showed it;
+  // the server would fail on it at every tick, holding the jobs behind it.
+  // Its header is enough to know that it still opens as a picture.
+  try {
+    imaging::ReadParams(PhotoOf(index));
+  } catch (const imaging::ImageError& e) {
+    unreadable << station::ImageErrorText(e);
+    return;
+  }
   group.push_back(station::CellPrintJob(cell->Recorded(), PhotoOf(index), channel_, StationState,
                                         FramedPrinting()));
 }
@@ -370,9 +392,12 @@ void TForm1::SendGroup() {
   // Every cell's row is made before the first is written: a value that
   // does not convert leaves the queue, the cells and fotolist as they were.
   std::vector<printjob::TPrintJob> group;
+  QStringList unreadable;
   for (int i = 0; i < s.CellsInUse; ++i)
-    if (PhotoList().item(i)->checkState() == Qt::Checked) AppendCellPrintJob(cells_[i], i, group);
+    if (PhotoList().item(i)->checkState() == Qt::Checked)
+      AppendCellPrintJob(cells_[i], i, group, unreadable);
   station::QueueGroup(DataModule5->ADS_Baskilistesi, group, s);
+  if (!unreadable.isEmpty()) platform::dialogs().showError(this, NotQueuedText(unreadable));
   for (int i = 0; i < s.CellsInUse; ++i) cells_[i]->ResetCell();
   for (int i = 0; i < s.CellsInUse; ++i) delete PhotoList().takeItem(0);
   s.PendingFileCount = PhotoList().count();

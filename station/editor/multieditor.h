@@ -70,8 +70,11 @@ class TForm1 : public QWidget {
   // decoding the group after it, so that it shows at once after "GÖNDER".
   void LoadNextBatch();
   // Adds the row of cell index to the group being sent; nothing for a
-  // passed cell (copies 0, or a photograph that could not be read).
-  void AppendCellPrintJob(TFrame2* cell, int index, std::vector<printjob::TPrintJob>& group);
+  // passed cell (copies 0, or a photograph that could not be read), and
+  // nothing for a photograph whose file no longer opens as a picture, which
+  // is named in unreadable instead.
+  void AppendCellPrintJob(TFrame2* cell, int index, std::vector<printjob::TPrintJob>& group,
+                          QStringList& unreadable);
 
  public slots:
   void FormCreate();
@@ -81,8 +84,8 @@ class TForm1 : public QWidget {
   void sButton1Click();
   void sButton2Click();
   // "GÖNDER": the group's rows queued whole (or none, with the error shown),
-  // the cells reset, the group dropped from fotolist, the next group loaded
-  // or the editor closed.
+  // the photographs that no longer open named to the operator, the cells reset, the group dropped
+  // from fotolist, the next group loaded or the editor closed.
   void sBitBtn1Click();
   // The copies of cell n (1 to 6) changed: its photograph is ticked in
   // fotolist while its copies are not 0.

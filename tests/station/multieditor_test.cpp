@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -264,6 +265,66 @@ TEST_F(MultiEditor, AnUnreadablePhotographIsPassedAndSendsNothing) {
   EXPECT_EQ(rows[0].yol, photos[0]);
   EXPECT_EQ(rows[1].yol, photos[2]);
   EXPECT_EQ(Markers(), (QStringList{"basla", "bitis"}));
+}
+
+// The file of a shown photograph is deleted or overwritten before "GÖNDER":
+// one that no longer opens as a picture is not queued, the operator is told
+// with its name, and the markers follow the rows that are queued.
+TEST_F(MultiEditor, APhotographWhoseFileNoLongerOpensIsNotQueuedAndTheMarkersFollowTheQueuedRows) {
+  enum class Spoil { kDeleted, kText, kOtherPicture };
+  const struct Case {
+    int photos;
+    int spoiled;  // the photograph's place in the batch
+    Spoil how;
+    QStringList markers;
+  } cases[] = {
+      {2, 1, Spoil::kDeleted, {"basla-bitir"}},
+      {2, 1, Spoil::kText, {"basla-bitir"}},
+      {2, 0, Spoil::kText, {"basla-bitir"}},
+      {3, 1, Spoil::kDeleted, {"basla", "bitis"}},
+      {3, 2, Spoil::kDeleted, {"basla", "bitis"}},
+      {1, 0, Spoil::kDeleted, {}},
+      {8, 6, Spoil::kText, {"basla", "7", "6", "5", "4", "3", "bitis"}},
+      {7, 6, Spoil::kDeleted, {"basla", "6", "5", "4", "3", "bitis"}},
+      {3, 1, Spoil::kOtherPicture, {"basla", "2", "bitis"}},
+  };
+  int batch = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.photos << " photographs, " << c.spoiled << " spoiled");
+    dialogs.errors.clear();
+    const QStringList photos = Photos(c.photos, QString("s%1-").arg(batch++));
+    TForm1* e = StartBatch(photos);
+    if (c.spoiled >= 6) Send(e);  // the first group goes as it was shown
+    const QString spoiled = photos[c.spoiled];
+    ASSERT_TRUE(Shown(e).contains(QFileInfo(spoiled).fileName()));
+    ASSERT_TRUE(QFile::remove(spoiled));
+    if (c.how == Spoil::kText) {
+      QFile text(spoiled);
+      ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+      text.write("no picture any more");
+    } else if (c.how == Spoil::kOtherPicture) {
+      imaging::Save(imaging::Image(120, 400, false, qRgb(200, 10, 10)), spoiled);
+    }
+    Send(e);
+    WaitUntilClosed();
+    QStringList queued;
+    for (const Queued& r : Queue()) queued << r.yol;
+    QStringList expected = photos;
+    if (c.how != Spoil::kOtherPicture) expected.removeAt(c.spoiled);
+    EXPECT_EQ(queued, expected);
+    EXPECT_EQ(Markers(), c.markers);
+    if (c.how == Spoil::kOtherPicture) {
+      EXPECT_TRUE(dialogs.errors.isEmpty());
+    } else {
+      ASSERT_EQ(dialogs.errors.size(), 1);
+      EXPECT_EQ(dialogs.errors[0],
+                "Fotoğraf dosyası \"" + spoiled + "\": " +
+                    (c.how == Spoil::kDeleted ? "dosya yok"
+                                              : "bu sistemin okuduğu biçimde bir resim değil") +
+                    "\nBu fotoğraf artık resim olarak açılamıyor; baskıya gönderilmedi.");
+    }
+    Exec("delete from baskilistesi");
+  }
 }
 
 TEST_F(MultiEditor, ACellThatDoesNotConvertQueuesNothingAndASecondPressQueuesTheGroupOnce) {
