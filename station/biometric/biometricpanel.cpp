@@ -159,8 +159,9 @@ QRect PrintedPartOn(const imaging::Image& crop,
   return channel ? PrintedPart(crop.Size(), *channel) : QRect();
 }
 
-// The copies of a spin edit, read back from its text as a decimal number.
-int Copies(const SpinEdit* edit) { return platform::StrToInt(edit->Text()); }
+// The copies of a spin edit, read back from its text as a decimal number
+// within the field's range.
+int Copies(const SpinEdit* edit) { return edit->value(); }
 
 }  // namespace
 

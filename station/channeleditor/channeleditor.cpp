@@ -115,6 +115,10 @@ TForm8::~TForm8() {
 
 db::Dataset& TForm8::Kanal() const { return DataModule5->ADS_kanal; }
 
+std::vector<SpinEdit*> TForm8::SpinFields() const {
+  return {baskieni, baskiboyu, stepX, stepY, boslukX, boslukY, solbosluk, ustbosluk};
+}
+
 QString TForm8::EditorMode() const { return Label4->text(); }
 
 void TForm8::SetMode(const QString& mode) { Label4->setText(mode); }
@@ -378,13 +382,13 @@ void TForm8::WireHandlers() {
   connect(kesimboyu, &QLineEdit::textChanged, this, &TForm8::kesimboyuChange);
   // One change handler serves the columns and the two print sizes.
   for (SpinEdit* e : {stepX, baskieni, baskiboyu}) {
-    connect(e, &QSpinBox::textChanged, this, &TForm8::stepXChange);
+    connect(e, &SpinEdit::valueChanged, this, &TForm8::stepXChange);
   }
-  connect(stepY, &QSpinBox::textChanged, this, &TForm8::stepYChange);
-  connect(boslukX, &QSpinBox::textChanged, this, &TForm8::boslukXChange);
-  connect(boslukY, &QSpinBox::textChanged, this, &TForm8::boslukYChange);
-  connect(solbosluk, &QSpinBox::textChanged, this, &TForm8::solboslukChange);
-  connect(ustbosluk, &QSpinBox::textChanged, this, &TForm8::ustboslukChange);
+  connect(stepY, &SpinEdit::valueChanged, this, &TForm8::stepYChange);
+  connect(boslukX, &SpinEdit::valueChanged, this, &TForm8::boslukXChange);
+  connect(boslukY, &SpinEdit::valueChanged, this, &TForm8::boslukYChange);
+  connect(solbosluk, &SpinEdit::valueChanged, this, &TForm8::solboslukChange);
+  connect(ustbosluk, &SpinEdit::valueChanged, this, &TForm8::ustboslukChange);
   // Only the operator's changes store the general settings.
   connect(renkvalue, &QLineEdit::textEdited, this, &TForm8::renkvalueChange);
   connect(kontrastvalue, &QLineEdit::textEdited, this, &TForm8::kontrastvalueChange);
@@ -438,9 +442,7 @@ bool TForm8::eventFilter(QObject* watched, QEvent* event) {
   }
   if (event->type() == QEvent::KeyPress && (watched == renkvalue || watched == kontrastvalue)) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->text().isEmpty() || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-      return false;
-    }
+    if (!TypesCharacter(key->key(), key->text())) return false;
     QChar c = key->text().at(0);
     if (watched == renkvalue) {
       renkvalueKeyPress(c);
@@ -670,14 +672,14 @@ TChannelLayout TForm8::FieldLayout() const {
   TChannelLayout v;
   v.rulo = StrToInt(rulo->text());
   v.kesimboyu = StrToInt(kesimboyu->text());
-  v.baskieni = StrToInt(baskieni->Text());
-  v.baskiboyu = StrToInt(baskiboyu->Text());
-  v.stepX = StrToInt(stepX->Text());
-  v.stepY = StrToInt(stepY->Text());
-  v.boslukX = StrToInt(boslukX->Text());
-  v.boslukY = StrToInt(boslukY->Text());
-  v.solbosluk = StrToInt(solbosluk->Text());
-  v.ustbosluk = StrToInt(ustbosluk->Text());
+  v.baskieni = baskieni->value();
+  v.baskiboyu = baskiboyu->value();
+  v.stepX = stepX->value();
+  v.stepY = stepY->value();
+  v.boslukX = boslukX->value();
+  v.boslukY = boslukY->value();
+  v.solbosluk = solbosluk->value();
+  v.ustbosluk = ustbosluk->value();
   v.pwidth = printjob::TenthsOfMm(v.baskieni);
   v.pheight = printjob::TenthsOfMm(v.baskiboyu);
   v.index = Checkindex->isChecked();
@@ -723,6 +725,7 @@ void TForm8::sButton3Click() {
     return enableDelete();
   }
   // Every number is read before anything is written: a bad field stores nothing.
+  for (SpinEdit* e : SpinFields()) e->Settle();
   TChannelLayout layout;
   try {
     layout = FieldLayout();
@@ -845,7 +848,15 @@ void TForm8::SaveChannelSetup(const QString& storedName) {
 void TForm8::trak1MouseUp() { RefreshColourPreview(2); }
 void TForm8::trak2MouseUp() { RefreshColourPreview(2); }
 void TForm8::trak3MouseUp() { RefreshColourPreview(2); }
-void TForm8::sButton6Click() { DrawLayoutPreview(); }
+// "GÖSTER" says why it cannot draw; a change of one field draws only once
+// every field reads as a number.
+void TForm8::sButton6Click() {
+  try {
+    DrawLayoutPreview(true);
+  } catch (...) {
+    platform::ShowCurrentException(this);
+  }
+}
 void TForm8::ruloChange() { DrawLayoutPreview(); }
 void TForm8::kesimboyuChange() { DrawLayoutPreview(); }
 void TForm8::stepXChange() { DrawLayoutPreview(); }
@@ -855,7 +866,7 @@ void TForm8::boslukYChange() { DrawLayoutPreview(); }
 void TForm8::solboslukChange() { DrawLayoutPreview(); }
 void TForm8::ustboslukChange() { DrawLayoutPreview(); }
 
-void TForm8::DrawLayoutPreview() {
+void TForm8::DrawLayoutPreview(bool reportBadField) {
   if (EditorClosing || setting_defaults_) return;
   if (EditorMode() != kEdit && EditorMode() != kNew) return;
   {
@@ -870,7 +881,14 @@ void TForm8::DrawLayoutPreview() {
       if (field->Text().isEmpty()) field->SetText(text);
     }
   }
-  ImageEnVect2->SetPicture(LayoutPreview(FieldLayout(), false).Q());
+  TChannelLayout layout;
+  try {
+    layout = FieldLayout();
+  } catch (const platform::ConvertError&) {
+    if (reportBadField) throw;
+    return;
+  }
+  ImageEnVect2->SetPicture(LayoutPreview(layout, false).Q());
   ImageEnVect2->Fit();
 }
 

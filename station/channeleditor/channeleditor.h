@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "printsetup/qxprintersetupdialog.h"
 #include "station/layoutpreview.h"
@@ -103,9 +104,10 @@ class TForm8 : public QWidget {
 
   std::unique_ptr<printsetup::TQXPrinterSetupDialog> QXPrinterSetupDialog1;
 
-  // The channel layout of the fields: the ten sizes as whole numbers (raises
-  // platform::ConvertError for a text that is not one), the print size in
-  // tenths of a millimetre and the index flag.
+  // The channel layout of the fields: the ten sizes as whole numbers, the
+  // spin fields' within their ranges (raises platform::ConvertError for a
+  // text that is not one), the print size in tenths of a millimetre and the
+  // index flag.
   TChannelLayout FieldLayout() const;
 
  public slots:
@@ -145,7 +147,9 @@ class TForm8 : public QWidget {
   void LoadChannelEditor();
   void FillEditorFromChannel(bool withPrinterName);
   void RefreshColourPreview(int neighbourhood);
-  void DrawLayoutPreview();
+  // Raises the conversion error of a field that is no number when asked to
+  // report it; otherwise such a field leaves the preview as it is.
+  void DrawLayoutPreview(bool reportBadField = false);
   void FillGeneralSettings();
 
  protected:
@@ -173,6 +177,7 @@ class TForm8 : public QWidget {
   void FocusGridOnCurrentRow();
   void UpdateRecordButtons();
 
+  std::vector<station::SpinEdit*> SpinFields() const;
   db::Dataset& Kanal() const;
   station::ChannelGridModel* grid_model_ = nullptr;
   bool syncing_grid_ = false;

@@ -16,4 +16,8 @@ bool AcceptedSettingsKey(QChar key) {
   return key == QChar(8) || (key >= QLatin1Char('1') && key <= QLatin1Char('9'));
 }
 
+bool TypesCharacter(int key, const QString& text) {
+  return !text.isEmpty() && key != Qt::Key_Delete && key != Qt::Key_Tab && key != Qt::Key_Backtab;
+}
+
 }  // namespace station

@@ -27,6 +27,12 @@ QStringList NamesToCheck(const QString& trimmed, const QString& stored, bool edi
 // The general settings edits take Backspace and the digits 1 to 9 only.
 bool AcceptedSettingsKey(QChar key);
 
+// Whether a key press types a character that the key filter judges: keys
+// without text (arrows, Home) and the Delete key, whose text on X is the
+// DEL character, type none and are left to the edit. Tab and Backtab move
+// the focus.
+bool TypesCharacter(int key, const QString& text);
+
 // The kind rule of the editor: the biometric flag is offered for package
 // channels only, the index flag for sheet channels only.
 inline bool OffersBiometric(int kind) { return kind == db::ckPackage; }

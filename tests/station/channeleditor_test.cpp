@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTableView>
+#include <tuple>
 
 #include "platform/printer/printsetupdialog.h"
 #include "platform/profile.h"
@@ -23,8 +24,12 @@
 #include "station/widgets/spinedit.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
+#include "tests/support/keyboard.h"
+#include "tests/support/xserver.h"
 
 using namespace stationtest;
+using testsupport::PressKey;
+using testsupport::TypeText;
 
 namespace {
 
@@ -458,6 +463,142 @@ TEST_F(ChannelEditor, ARefusedRowKeepsTheTypedChannel) {
   ASSERT_EQ(StoredChannels(folder.path()).size(), 2u);
   EXPECT_EQ(StoredChannels(folder.path())[1]["kanalismi"].toString(), "Yeni");
   EXPECT_EQ(StoredChannels(folder.path())[1]["baskieni"].toInt(), 60);
+}
+
+}  // namespace
+
+namespace {
+
+// The operator's keys in the editor's fields: each key goes to the focused
+// field as the keyboard gives it, and Tab leaves the field.
+class ChannelEditorKeys : public ChannelEditor {
+ protected:
+  TForm8* EditFirstChannel() {
+    Start({Channel("A", 0)}, "A");
+    ShowMain();
+    TForm8* e = OpenEditor();
+    Click(e, "sButton1");
+    e->activateWindow();
+    QApplication::setActiveWindow(e);
+    return e;
+  }
+  // Selects the field's text and types text over it, then leaves the field.
+  static void TypeAndLeave(QWidget* field, const QString& text) {
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(field->hasFocus());
+    PressKey(field, Qt::Key_A, "\x01", Qt::ControlModifier);
+    TypeText(field, text);
+    PressKey(field, Qt::Key_Tab, "\t");
+    ASSERT_FALSE(field->hasFocus());
+  }
+};
+
+TEST_F(ChannelEditorKeys, TypedNumbersKeepEveryKeyAndTakeTheNearestBoundWhenLeft) {
+  TForm8* e = EditFirstChannel();
+  struct Case {
+    station::SpinEdit* field;
+    const char* typed;
+    const char* left;
+  };
+  for (const Case& c :
+       {Case{e->stepX, "31", "30"}, Case{e->stepY, "0", "1"}, Case{e->boslukX, "45", "30"},
+        Case{e->boslukY, "-4", "0"}, Case{e->solbosluk, "007", "7"},
+        Case{e->ustbosluk, "99999999999", "30"}, Case{e->baskiboyu, "0", "1"}}) {
+    SCOPED_TRACE(c.field->objectName().toStdString() + " " + c.typed);
+    TypeAndLeave(c.field, c.typed);
+    EXPECT_EQ(c.field->Text(), c.left);
+  }
+  // The arrows step from the nearest bound, never past it.
+  e->ustbosluk->setFocus();
+  PressKey(e->ustbosluk, Qt::Key_A, "\x01", Qt::ControlModifier);
+  TypeText(e->ustbosluk, "45");
+  EXPECT_EQ(e->ustbosluk->Text(), "45");
+  PressKey(e->ustbosluk, Qt::Key_Up);
+  EXPECT_EQ(e->ustbosluk->Text(), "30");
+  PressKey(e->ustbosluk, Qt::Key_Up);
+  EXPECT_EQ(e->ustbosluk->Text(), "30");
+  PressKey(e->ustbosluk, Qt::Key_Down);
+  EXPECT_EQ(e->ustbosluk->Text(), "29");
+
+  TypeAndLeave(e->baskieni, "105");
+  Click(e, "sButton3");
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+  const Row r = StoredChannels(folder.path())[0];
+  EXPECT_EQ(r["stepX"].toInt(), 30);
+  EXPECT_EQ(r["stepY"].toInt(), 1);
+  EXPECT_EQ(r["boslukX"].toInt(), 30);
+  EXPECT_EQ(r["boslukY"].toInt(), 0);
+  EXPECT_EQ(r["solbosluk"].toInt(), 7);
+  EXPECT_EQ(r["ustbosluk"].toInt(), 29);
+  EXPECT_EQ(r["baskieni"].toInt(), 105);
+  EXPECT_EQ(r["pwidth"].toInt(), 1050);
+  EXPECT_EQ(r["baskiboyu"].toInt(), 1);
+  EXPECT_EQ(r["pheight"].toInt(), 10);
+}
+
+// A text that is no whole number stays as typed and fails the save with the
+// conversion error; nothing of it is stored as another number.
+TEST_F(ChannelEditorKeys, ATextThatIsNoWholeNumberFailsTheSave) {
+  TForm8* e = EditFirstChannel();
+  struct Case {
+    station::SpinEdit* field;
+    const char* typed;
+  };
+  for (const Case& c : {Case{e->baskieni, "10,5"}, Case{e->baskiboyu, "15.2"}, Case{e->stepX, "2x"},
+                        Case{e->boslukY, "1e3"}}) {
+    SCOPED_TRACE(c.field->objectName().toStdString() + " " + c.typed);
+    const QString before = c.field->Text();
+    TypeAndLeave(c.field, c.typed);
+    EXPECT_EQ(c.field->Text(), c.typed);
+    dialogs.errors.clear();
+    Click(e, "sButton6");  // "GÖSTER" says why it cannot draw
+    EXPECT_EQ(dialogs.errors,
+              QStringList{QStringLiteral("'%1' is not a valid integer value").arg(c.typed)});
+    Click(e, "sButton3");
+    EXPECT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(dialogs.errors.value(1), dialogs.errors.value(0));
+    EXPECT_EQ(e->EditorMode(), "DÜZENLEME");
+    EXPECT_EQ(StoredChannels(folder.path())[0]["baskieni"].toInt(), 100);
+    EXPECT_EQ(StoredChannels(folder.path())[0]["pwidth"].toInt(), 1000);
+    EXPECT_EQ(StoredChannels(folder.path())[0]["baskiboyu"].toInt(), 150);
+    c.field->SetText(before);
+  }
+  dialogs.errors.clear();
+  Click(e, "sButton3");
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+  EXPECT_EQ(e->EditorMode(), "NORM");
+}
+
+// The Delete key types no character: the settings edits delete with it as
+// any edit does, without "Invalid key". On X its key press carries the DEL
+// character as text.
+TEST_F(ChannelEditorKeys, DeleteInTheSettingsEditsDeletesWithoutAMessage) {
+  RUN_ON_X_SERVER(false);
+  Start({Channel("A", 0)}, "A");
+  platform::WriteProfileString(File("RAVELTPRINT.ini"), ComputerName, "renkvalue", "15");
+  platform::WriteProfileString(File("RAVELTPRINT.ini"), ComputerName, "kontrastvalue", "24");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  e->AdvSmoothTabPager1->setCurrentWidget(e->GenelAyarlarPage);
+  e->activateWindow();
+  QApplication::setActiveWindow(e);
+  const QString ini = File("RAVELTPRINT.ini");
+  for (auto [edit, key, left] : {std::tuple{e->renkvalue, "renkvalue", "5"},
+                                 std::tuple{e->kontrastvalue, "kontrastvalue", "4"}}) {
+    SCOPED_TRACE(key);
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    PressKey(edit, Qt::Key_Delete, "\x7f");
+    PressKey(edit, Qt::Key_Delete, "\x7f");
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    EXPECT_EQ(edit->text(), "");
+    // A digit typed into the emptied edit is taken and stored.
+    TypeText(edit, left);
+    EXPECT_EQ(edit->text(), left);
+    EXPECT_EQ(platform::ReadProfileString(ini, ComputerName, key), left);
+  }
+  EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
 }
 
 }  // namespace

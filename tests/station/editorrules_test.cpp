@@ -23,5 +23,14 @@ TEST(ChannelRules, SettingsKeyFilter) {
   }
 }
 
+TEST(ChannelRules, KeysThatTypeNoCharacterPassTheFilter) {
+  EXPECT_TRUE(TypesCharacter(Qt::Key_0, "0"));
+  EXPECT_TRUE(TypesCharacter(Qt::Key_Backspace, "\b"));
+  EXPECT_TRUE(TypesCharacter(Qt::Key_A, "a"));
+  EXPECT_FALSE(TypesCharacter(Qt::Key_Delete, "\x7f"));  // as X gives it
+  EXPECT_FALSE(TypesCharacter(Qt::Key_Left, ""));
+  EXPECT_FALSE(TypesCharacter(Qt::Key_Tab, "\t"));
+}
+
 }  // namespace
 }  // namespace station
