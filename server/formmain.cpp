@@ -95,15 +95,24 @@ void TFormMain::BuildControls() {
 
 void TFormMain::FormCreate() {
   QDir::setCurrent(programFolder_);
-  setWindowState(Qt::WindowMinimized);
-  hide();
-  // Where no notification area exists (headless), the server runs all the same.
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    TrayIcon1->show();
+  if (HideToTray())
     TrayIcon1->showMessage(QStringLiteral("Ravelt Print"), QStringLiteral("Baskilar Yükleniyor"),
                            QSystemTrayIcon::Information);
-  }
   Timer1->start();
+}
+
+bool TFormMain::HideToTray() {
+  // Without a notification area no icon could bring a hidden window back, and
+  // its buttons are the only way to clear a row that fails at every tick: the
+  // window is minimised to the task bar instead.
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    showMinimized();
+    return false;
+  }
+  setWindowState(Qt::WindowMinimized);
+  hide();
+  TrayIcon1->show();
+  return true;
 }
 
 void TFormMain::OpenDatabase() {
@@ -166,11 +175,7 @@ void TFormMain::Button3Click() {
   QCoreApplication::quit();
 }
 
-void TFormMain::Button2Click() {
-  setWindowState(Qt::WindowMinimized);
-  hide();
-  if (QSystemTrayIcon::isSystemTrayAvailable()) TrayIcon1->show();
-}
+void TFormMain::Button2Click() { HideToTray(); }
 
 void TFormMain::TrayIcon1Click() {
   TrayIcon1->hide();

@@ -16,8 +16,9 @@ namespace server {
 
 class ChannelPrinter;
 
-// The server's one window: hidden behind its tray icon, it shows the state of
-// the poll tick and holds the cancel, close and hide buttons.
+// The server's one window: hidden behind its tray icon (minimised to the task
+// bar where there is no notification area), it shows the state of the poll
+// tick and holds the cancel, close and hide buttons.
 class TFormMain : public QWidget, public ServerWindow {
   Q_OBJECT
 
@@ -51,6 +52,9 @@ class TFormMain : public QWidget, public ServerWindow {
  private:
   void FormCreate();
   void BuildControls();
+  // Hides the window behind the tray icon, or, where the desktop has no
+  // notification area, minimises it to the task bar; true when hidden.
+  bool HideToTray();
 
   QString programFolder_;
   db::Connection Baglan_data;

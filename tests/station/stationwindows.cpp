@@ -4,10 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -115,17 +113,6 @@ void Click(QWidget* window, const char* name) {
   ASSERT_NE(button, nullptr) << name;
   ASSERT_TRUE(button->isEnabled()) << name;
   button->click();
-}
-
-bool Eventually(const std::function<bool()>& done, int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents();
-    QThread::msleep(100);
-  }
-  return true;
 }
 
 void StationWindows::SetUp() {

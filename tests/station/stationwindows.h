@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dialogs.h"
+#include "tests/support/eventually.h"
 
 class TForm6;
 class TForm8;
@@ -37,8 +38,7 @@ QString PrinterPosition(const QString& name);
 // Clicks a control found by its object name below the window.
 void Click(QWidget* window, const char* name);
 
-// Lets window messages through until done() is true; false when ms passed first.
-bool Eventually(const std::function<bool()>& done, int ms);
+using testsupport::Eventually;
 
 class StationWindows : public ::testing::Test {
  protected:
