@@ -1,6 +1,9 @@
 #include "db/connection.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +12,8 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "db/dataset.h"
 #include "db/schema.h"
@@ -91,6 +96,67 @@ void CheckHeader(const QString& path) {
     throw Error(QStringLiteral("'%1' is empty: it is no database of this system.").arg(shown));
   if (head != QByteArray("SQLite format 3\0", 16))
     throw Error(QStringLiteral("'%1' is not a database file.").arg(shown));
+}
+
+bool Writable(const QString& path) {
+  return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QString Reason(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return QStringLiteral("yazma izni yok");
+    case EROFS:
+      return QStringLiteral("dosya salt okunur bir dosya sisteminde");
+    default:
+      return QString::fromLocal8Bit(std::strerror(error));
+  }
+}
+
+// A database this user may not write is refused before SQLite opens it:
+// SQLite would open it for reading and make its WAL files beside it with the
+// database's own mode, read-only, and such a shared-memory file makes every
+// later write fail once the database is writable again.
+void CheckWritable(const QString& path) {
+  if (Writable(path)) return;
+  const int error = errno;
+  throw Error(QStringLiteral("'%1' veritabanına bu kullanıcı yazamıyor (%2): programlar baskı "
+                             "kuyruğunu bu dosyaya yazar. Dosyaya bu kullanıcı için yazma izni "
+                             "verip programı yeniden başlatın.")
+                  .arg(QDir::toNativeSeparators(path), Reason(error)));
+}
+
+// The WAL files beside a writable database that this user may not write, as
+// an earlier start on the read-only database left them: SQLite would use
+// them read-only, and every write would fail. A file of this user gets the
+// database's mode again, as SQLite gives it when it makes it; another user's
+// file is named with what to do.
+void RepairWalFiles(const QString& path) {
+  struct stat database {};
+  if (::stat(QFile::encodeName(path).constData(), &database) != 0) return;
+  for (const char* suffix : {"-shm", "-wal"}) {
+    const QString side = path + QLatin1String(suffix);
+    const QByteArray name = QFile::encodeName(side);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || Writable(side)) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::chmod(name.constData(), (database.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0 &&
+        Writable(side))
+      continue;
+    const QString shown = QDir::toNativeSeparators(side);
+    if (qstrcmp(suffix, "-shm") == 0)
+      throw Error(QStringLiteral("'%1' veritabanının ortak bellek dosyası bu kullanıcı için salt "
+                                 "okunur; onunla veritabanına hiçbir şey yazılamaz. İki programı "
+                                 "da kapatıp bu dosyayı silin (program açılırken yenisini yapar) "
+                                 "ve programı yeniden başlatın.")
+                      .arg(shown));
+    throw Error(QStringLiteral("'%1' veritabanının WAL günlüğü bu kullanıcı için salt okunur. İki "
+                               "programı da kapatıp bu dosyaya bu kullanıcı için yazma izni verin "
+                               "ve programı yeniden başlatın; dosyayı silmeyin, son yazılan "
+                               "kayıtlar onda olabilir.")
+                    .arg(shown));
+  }
 }
 
 // The first read of the file, before anything is written to it: a file
@@ -186,6 +252,8 @@ void Connection::Open() {
   if (!file.isFile())
     throw Error(QStringLiteral("'%1' is not a database file.").arg(QDir::toNativeSeparators(path)));
   CheckHeader(path);
+  CheckWritable(path);
+  RepairWalFiles(path);
 
   QString failure;
   {

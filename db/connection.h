@@ -60,9 +60,13 @@ class Connection {
   bool LoginPrompt = true;  // kept for the design's sake; no prompt is ever shown
 
   // Parses ConnectionString and opens the file. Throws db::Error, naming the
-  // path, when the file does not exist or is no database of this system
-  // (empty, no database file, or without one of the schema's tables); such a
-  // file is left exactly as it was. Open on an open connection does nothing.
+  // path, when the file does not exist, is no database of this system
+  // (empty, no database file, or without one of the schema's tables) or may
+  // not be written by this user; such a file is left exactly as it was, with
+  // nothing beside it. A WAL file beside it that this user may not write (an
+  // earlier start on the read-only file left it) is made writable again when
+  // it is this user's, and named with what to do when it is another's.
+  // Open on an open connection does nothing.
   void Open();
   // Closes every open dataset on this connection, then the file.
   void Close();

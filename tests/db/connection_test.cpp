@@ -1,5 +1,10 @@
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <functional>
@@ -185,4 +190,88 @@ TEST(Connection, TextsCompareWithoutRegardToLetterCaseAsJetDoes) {
   d.setParam("ad", QStringLiteral("VESIKALıK ÇIFT"));  // ASCII I, dotless ı kept
   d.Open();
   EXPECT_EQ(d.RecordCount(), 1);
+}
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+struct Finished {
+  int code = -1;
+  QString output;
+};
+
+// The station-like queue writer as the user nobody, an operator who is not
+// root (for root, mode bits stop no write).
+Finished WriteAsNobody(const QString& path) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.setChildProcessModifier([] {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+      ::_exit(3);
+  });
+  p.start(QStringLiteral(RAVELT_QUEUE_WRITER), {path, QStringLiteral("2"), QStringLiteral("ro")});
+  if (!p.waitForFinished(30000)) p.kill();
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+          QString::fromUtf8(p.readAll())};
+}
+
+void Own(const QString& path, uid_t user, mode_t mode) {
+  const QByteArray name = QFile::encodeName(path);
+  ASSERT_EQ(::chown(name.constData(), user, user), 0) << name.constData();
+  ASSERT_EQ(::chmod(name.constData(), mode), 0) << name.constData();
+}
+
+mode_t ModeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 0777 : 0;
+}
+
+}  // namespace
+
+// A start by a user who may not write data.mdb is refused and leaves nothing
+// beside it, so that the next start, once data.mdb is writable again, writes.
+// A read-only shared-memory file that an earlier start left is made writable
+// again when it is this user's; another user's is named with what to do.
+TEST(Connection, AReadOnlyDatabaseLeavesNothingThatStopsALaterStart) {
+  TempDatabase t;
+  t.Connect()->Close();  // in the WAL journal, as the programs leave it
+  Own(t.dir.path(), kNobody, 0755);
+  Own(t.path, kNobody, 0444);
+
+  Finished run = WriteAsNobody(t.path);
+  EXPECT_EQ(run.code, 1) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains(t.path)) << run.output.toStdString();
+  EXPECT_EQ(FilesIn(t.dir.path()), QStringList({"data.mdb"}));
+
+  ASSERT_EQ(::chmod(QFile::encodeName(t.path).constData(), 0644), 0);
+  run = WriteAsNobody(t.path);
+  EXPECT_EQ(run.code, 0) << run.output.toStdString();
+  EXPECT_TRUE(run.output.contains("ok")) << run.output.toStdString();
+
+  const QString shm = t.path + "-shm";
+  for (const uid_t owner : {kNobody, uid_t(0)}) {
+    SCOPED_TRACE(owner);
+    {
+      QFile left(shm);
+      ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+      left.write(QByteArray(32768, '\0'));
+    }
+    Own(shm, owner, 0444);
+    run = WriteAsNobody(t.path);
+    if (owner == kNobody) {
+      EXPECT_EQ(run.code, 0) << run.output.toStdString();
+      EXPECT_TRUE(!QFile::exists(shm) || ModeOf(shm) == 0644) << ModeOf(shm);
+    } else {
+      EXPECT_EQ(run.code, 1) << run.output.toStdString();
+      EXPECT_TRUE(run.output.contains("'" + shm + "'") && run.output.contains("silin"))
+          << run.output.toStdString();
+    }
+  }
+  QFile::remove(shm);
+  auto c = t.Connect();
+  db::Dataset queue(c.get(), "ADS_Baskilistesi");
+  queue.SetCommandText(db::kQueueCommandText);
+  queue.Open();
+  EXPECT_EQ(queue.RecordCount(), 4);
 }
