@@ -51,8 +51,11 @@ TEST(Profile, ReadsForeignFilesLeniently) {
   WriteProfileString(ini, "İstasyon", "kanalismix", "Bio - Vesikalık");
   EXPECT_EQ(ReadProfileString(ini, "İstasyon", "kanalismix"), "Bio - Vesikalık");
   EXPECT_EQ(ReadProfileString(ini, "next", "cerceve"), "other");
-  // The new key joins its section before the blank line that ends it.
-  EXPECT_TRUE(contents(ini).contains("noequals\nkanalismix=Bio - Vesikal\xC4\xB1k\n\n[next]"));
+  // The new key joins its section before the blank line that ends it, with
+  // the file's line end.
+  EXPECT_TRUE(
+      contents(ini).contains("noequals\r\nkanalismix=Bio - Vesikal\xC4\xB1k\r\n\r\n[next]"));
+  EXPECT_TRUE(contents(ini).startsWith("\xEF\xBB\xBF; comment\r\n"));
 }
 
 TEST(Profile, WriteErrorsNameTheFileAndLeaveItIntact) {
@@ -75,4 +78,44 @@ TEST(Profile, WriteErrorsNameTheFileAndLeaveItIntact) {
   EXPECT_THROW(WriteProfileString(ini, "PC", "a", "x\n[PC]\nfullscreen=true"),
                platform::ProfileWriteError);
   EXPECT_EQ(contents(ini), "[PC]\na=1\n");
+}
+
+// A file carried over from a Turkish Windows computer: Windows-1254 bytes
+// and CRLF line ends. The station's writes to its own section leave every
+// other byte as it was and write its own lines in the file's encoding.
+TEST(Profile, AnotherComputersSectionStaysByteForByte) {
+  QTemporaryDir dir;
+  const QString ini = dir.filePath("RAVELTPRINT.ini");
+  const QByteArray other =
+      "[STUDYO-PC]\r\nkanalismix=Bio - Vesikal\xFDk\r\n"
+      "cerceve=C:\\Foto\\\xC7er\xE7eve \xDE\xFEk.png\r\n  renkvalue = 5 \r\n\r\n";
+  const QByteArray third = "[YEDEK]\nkanalismix=\xD0\xF0\xDD\xFD";  // LF, no end on the last
+  put(ini, other + "[PC]\r\nfullscreen=false\r\n" + third);
+
+  EXPECT_EQ(ReadProfileString(ini, "STUDYO-PC", "kanalismix"), "Bio - Vesikalık");
+  EXPECT_EQ(ReadProfileString(ini, "yedek", "kanalismix"), "Ğğİı");
+  // As the station's first load and its close write them.
+  WriteProfileString(ini, "PC", "fullscreen", "true");
+  WriteProfileString(ini, "PC", "kanalismix", "Bio - Vesikalık Çift");
+  WriteProfileString(ini, "PC", "cerceve", "/foto/çerçeve.png");
+  WriteProfileString(ini, "LAB-2", "renkvalue", "5");
+  EXPECT_EQ(contents(ini),
+            other +
+                "[PC]\r\nfullscreen=true\r\nkanalismix=Bio - Vesikal\xFDk \xC7ift\r\n"
+                "cerceve=/foto/\xE7"
+                "er\xE7"
+                "eve.png\r\n" +
+                third + "\r\n[LAB-2]\r\nrenkvalue=5\r\n");
+  EXPECT_EQ(ReadProfileString(ini, "PC", "kanalismix"), "Bio - Vesikalık Çift");
+  EXPECT_EQ(ReadProfileString(ini, "PC", "cerceve"), "/foto/çerçeve.png");
+
+  // A character that Windows-1254 has no byte for is refused; nothing changes.
+  const QByteArray before = contents(ini);
+  try {
+    WriteProfileString(ini, "PC", "kanalismix", "Фото");
+    ADD_FAILURE() << "a character outside Windows-1254 was written";
+  } catch (const platform::ProfileWriteError& e) {
+    EXPECT_TRUE(e.message().contains(ini) && e.message().contains("Windows-1254")) << e.what();
+  }
+  EXPECT_EQ(contents(ini), before);
 }
