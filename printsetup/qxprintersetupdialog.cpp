@@ -155,6 +155,7 @@ void TQXPrinterSetupDialog::LoadSetup() {
     DevModeHandle = h;
     PPrinterDevMode = p;
     ApplyPrinterRecord();
+    Printer().SetDeviceModeFile(SetupFilePath(FFileName));
     if (!designing()) FSetupType = stSaved;
   } catch (...) {
     // Failures while handing the device mode over are dropped: the printer

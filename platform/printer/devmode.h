@@ -120,8 +120,9 @@ constexpr std::int16_t DMRES_HIGH = -4;
 
 constexpr std::uint16_t kDevModeSpecVersion = 0x0401;
 
-// A paper size with a device-mode code, its sizes in tenths of a millimetre
-// (portrait) and the standard CUPS (PWG) media name.
+// A standard paper code with its size in tenths of a millimetre, width by
+// length as the code names it, and the standard CUPS (PWG) media name where
+// the size has one (nullptr otherwise).
 struct PaperCode {
   std::int16_t code;
   int width;
@@ -130,19 +131,26 @@ struct PaperCode {
   const char* label;
 };
 
-// The paper code of the common sizes, or nullptr.
+// The standard paper of a code (the platform's public codes 1..118 but the
+// reserved 48 and 49), or nullptr.
 const PaperCode* FindPaperCode(std::int16_t code);
-// The common size whose dimensions equal these within half a millimetre (a
-// size given in whole points can be that far off), or nullptr.
+// The first standard paper in code order whose dimensions equal these within
+// half a millimetre (a size given in whole points can be that far off), or
+// nullptr.
 const PaperCode* FindPaperBySize(int width, int length);
 
-// The paper a device mode prints on, in tenths of a millimetre, portrait.
-// Explicit width and length, when both are marked, win over the paper code,
-// as drivers read them.
+// The paper a device mode prints on, in tenths of a millimetre, width by
+// length. Explicit width and length, when both are marked, win over the
+// paper code, as drivers read them; a standard code gives its size; else
+// width and length serve where both are set, marked or not (drivers often
+// leave them 0 for a standard paper, and set them for another).
 struct PaperChoice {
   int width = 0;
   int length = 0;
-  std::int16_t code = 0;  // a known code, or 0 for a custom size
+  std::int16_t code = 0;  // a standard code, or 0 for a paper by its size
+  // A paper code marked in the device mode that gives no size: no standard
+  // code, and no width and length set. Width and length are then 0.
+  std::int16_t unsizedCode = 0;
 };
 PaperChoice EffectivePaper(const DEVMODEW& dm);
 

@@ -22,7 +22,7 @@ QString mm(int tenths) { return QString::number(tenths / 10.0, 'f', tenths % 10 
 
 QString mediaFor(const PaperChoice& paper, const QList<CupsMedia>& offered) {
   if (paper.code)
-    if (const PaperCode* p = FindPaperCode(paper.code)) return p->media;
+    if (const PaperCode* p = FindPaperCode(paper.code); p && p->media) return p->media;
   for (const CupsMedia& m : offered)
     if (std::abs(m.width - paper.width) <= 2 && std::abs(m.length - paper.length) <= 2)
       return m.name;
@@ -106,6 +106,20 @@ struct OpenDocument {
 };
 
 namespace {
+
+// A device mode whose paper code is no standard paper and which gives no
+// size: printing on the queue's default paper instead would give prints of
+// another size than the channel's.
+QString unsizedPaper(std::int16_t code, const QString& file, const QString& device) {
+  const QString where = file.isEmpty()
+                            ? QString("\"%1\" yazıcısının ayarı").arg(device)
+                            : QString("Kurulum dosyası \"%1\"").arg(QDir::toNativeSeparators(file));
+  return QString(
+             "%1 kağıdı %2 koduyla belirtiyor; %2 standart bir kağıt kodu değil ve kağıdın "
+             "eni ile boyu verilmemiş. Belge başka bir kağıda basılmasın diye basılmadı: "
+             "kanalın yazıcısını ve kağıdını yeniden seçip kaydedin.")
+      .arg(where, QString::number(code));
+}
 
 // The end of every message about a document that could not be sent.
 QString keptIn(const QString& path) {
@@ -230,6 +244,7 @@ void TPrinter::startAfresh(int index) {
   const HGLOBAL fresh = GlobalFromBytes(DefaultDevMode(index));
   if (devMode_) GlobalFree(devMode_);
   devMode_ = fresh;
+  devModeFile_.clear();
   current_ = index;
 }
 
@@ -267,6 +282,7 @@ void TPrinter::SetPrinter(const QString& device, const QString& driver, const QS
   if (!deviceMode) deviceMode = GlobalFromBytes(DefaultDevMode(found));
   if (devMode_ && devMode_ != deviceMode) GlobalFree(devMode_);
   devMode_ = deviceMode;
+  devModeFile_.clear();
 }
 
 bool TPrinter::Printing() const { return doc_ != nullptr; }
@@ -296,6 +312,8 @@ void TPrinter::BeginDoc() {
   h.destination = e.device;
   h.title = Title.isEmpty() ? QString("RAVELTPRINT") : Title;
   PaperChoice paper = EffectivePaper(dm);
+  if (paper.unsizedCode)
+    throw PrinterError(unsizedPaper(paper.unsizedCode, devModeFile_, e.device));
   if (paper.width <= 0) {
     const DEVMODEW fallback = ReadDevMode(DefaultDevMode(current_).constData(), sizeof(DEVMODEW));
     paper = EffectivePaper(fallback);

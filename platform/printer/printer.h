@@ -64,6 +64,10 @@ class TPrinter {
   // freed when it is a different one.
   void SetPrinter(const QString& device, const QString& driver, const QString& port,
                   HGLOBAL deviceMode);
+  // The setup file that the current device mode was loaded from, so that a
+  // document that cannot begin names it; SetPrinter and SetPrinterIndex
+  // forget it.
+  void SetDeviceModeFile(const QString& file) { devModeFile_ = file; }
 
   // The driver's default device mode of an entry (a copy).
   QByteArray DefaultDevMode(int index);
@@ -144,6 +148,7 @@ class TPrinter {
   QStringList names_;
   int current_ = -1;
   HGLOBAL devMode_ = 0;
+  QString devModeFile_;
   std::unique_ptr<OpenDocument> doc_;
   int lastJob_ = 0;
   // The papers of each destination, as the scheduler last told them: a

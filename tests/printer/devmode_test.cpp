@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/printer/printer.h"
+#include "tests/printer/printed_pdf.h"
+#include "tests/printsetup/setup_fixture.h"
 
 using namespace platform;
 
@@ -75,9 +77,15 @@ TEST(DevMode, PaperAndCupsOptions) {
       {DMPAPER_USER, 1016, 1525, DM_PAPERWIDTH | DM_PAPERLENGTH | DM_COLOR | DM_PRINTQUALITY, 1, 1,
        DMRES_DRAFT, DMCOLOR_MONOCHROME, "Custom.101.6x152.5mm", "(none)", "(none)", "3",
        "monochrome"},
-      // An unknown code with sizes uses the sizes; a size the printer offers by name takes it.
-      {70, 1050, 1480, DM_PAPERSIZE | DM_COLOR, 1, 1, 0, DMCOLOR_COLOR, "iso_a6_105x148mm",
+      // A code that is no standard paper, with sizes, uses the sizes; a size the printer
+      // offers by name takes it.
+      {119, 1050, 1480, DM_PAPERSIZE | DM_COLOR, 1, 1, 0, DMCOLOR_COLOR, "iso_a6_105x148mm",
        "(none)", "(none)", "(none)", "color"},
+      // Standard codes without sizes: their CUPS name, or their size where they have none.
+      {43, 0, 0, DM_PAPERSIZE, 1, 1, 0, 0, "jpn_hagaki_100x148mm", "(none)", "(none)", "(none)",
+       "(none)"},
+      {77, 0, 0, DM_PAPERSIZE, 1, 1, 0, 0, "Custom.297x210mm", "(none)", "(none)", "(none)",
+       "(none)"},
       {DMPAPER_A4, 0, 0, DM_PAPERSIZE | DM_PRINTQUALITY | DM_YRESOLUTION, 1, 1, 600, 0,
        "iso_a4_210x297mm", "(none)", "(none)", "600x300dpi", "(none)"},
   };
@@ -102,5 +110,96 @@ TEST(DevMode, PaperAndCupsOptions) {
         Option(o, QString(c.qualityOpt).endsWith("dpi") ? "printer-resolution" : "print-quality"),
         c.qualityOpt);
     EXPECT_EQ(Option(o, "print-color-mode"), c.colorOpt);
+  }
+}
+
+using DevModePrinting = setuptest::SetupTest;
+
+// Setup files whose device mode names a standard paper by its code alone,
+// with width and length 0 as drivers leave them for standard papers, print
+// on that paper (sizes from the platform's public table, in millimetres).
+TEST_F(DevModePrinting, ASetupFileNamingAStandardPaperByItsCodePrintsOnIt) {
+  struct Case {
+    std::int16_t code;
+    double width, length;
+  };
+  const Case cases[] = {{70, 105, 148},    {6, 139.7, 215.9}, {27, 110, 220}, {43, 100, 148},
+                        {88, 128, 182},    {77, 297, 210},    {94, 97, 151},  {66, 420, 594},
+                        {38, 92.1, 165.1}, {9, 210, 297}};
+  std::vector<int> jobs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    setuptest::ForeignSetup setup;
+    setup.printer = "RaveltPDF";
+    setup.paperSize = c.code;
+    setup.paperWidth = setup.paperLength = 0;
+    setup.copies = 1;
+    setup.fields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES;
+    const QString file = Path(QString("code%1.cfg").arg(c.code));
+    Write(file, setup.Bytes());
+    printsetup::TQXPrinterSetupDialog component;
+    component.SetSetupFileName(file);
+    component.LoadSetup();
+    ASSERT_EQ(Current(), "RaveltPDF");
+    printer->Title = printtest::UniqueTitle("code");
+    printer->BeginDoc();
+    printer->DrawImage(printtest::DarkImage(300, 300, 300), 300, 300);
+    printer->EndDoc();
+    jobs.push_back(printer->LastJobId());
+  }
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    SCOPED_TRACE(cases[i].code);
+    const QString pdf = printtest::WaitForPdf(jobs[i]);
+    ASSERT_FALSE(pdf.isEmpty());
+    const printtest::PdfInfo info = printtest::ReadPdfInfo(pdf);
+    EXPECT_NEAR(info.widthMm, cases[i].width, 0.5);
+    EXPECT_NEAR(info.heightMm, cases[i].length, 0.5);
+  }
+}
+
+// A device mode that names its paper by a code that is no standard paper,
+// without width and length, prints on no other paper: the document does not
+// begin, and the error names the code and the setup file.
+TEST_F(DevModePrinting, ACodeThatGivesNoSizeIsRefusedNamingTheCodeAndTheFile) {
+  for (const std::int16_t code : {48, 119, 256, 300}) {
+    SCOPED_TRACE(code);
+    setuptest::ForeignSetup setup;
+    setup.printer = "RaveltPDF";
+    setup.paperSize = code;
+    setup.paperWidth = setup.paperLength = 0;
+    setup.fields = DM_ORIENTATION | DM_PAPERSIZE;
+    const QString file = Path(QString("code%1.cfg").arg(code));
+    Write(file, setup.Bytes());
+    printsetup::TQXPrinterSetupDialog component;
+    component.SetSetupFileName(file);
+    component.LoadSetup();
+    const int before = printer->LastJobId();
+    try {
+      printer->BeginDoc();
+      ADD_FAILURE() << "the document began";
+    } catch (const PrinterError& e) {
+      const QString message = QString::fromUtf8(e.what());
+      EXPECT_TRUE(message.contains("\"" + file + "\"") &&
+                  message.contains(QString(" %1 koduyla").arg(code)))
+          << e.what();
+    }
+    EXPECT_FALSE(printer->Printing());
+    EXPECT_EQ(printer->LastJobId(), before);
+    EXPECT_TRUE(QDir(printer->SpoolFolder()).entryList(QDir::Files).isEmpty());
+  }
+  // The printer's own device mode, loaded from no file, names the printer.
+  printer->SetPrinterIndex(Index("RaveltPDF-Roll"));
+  QByteArray mode = CurrentDevMode();
+  DEVMODEW dm = ReadDevMode(mode.constData(), std::size_t(mode.size()));
+  dm.dmFields = DM_PAPERSIZE;
+  dm.dmPaperSize = 119;
+  dm.dmPaperWidth = dm.dmPaperLength = 0;
+  WriteDevMode(dm, mode.data(), std::size_t(mode.size()));
+  printer->SetPrinter("RaveltPDF-Roll", "", "", GlobalFromBytes(mode));
+  try {
+    printer->BeginDoc();
+    ADD_FAILURE() << "the document began";
+  } catch (const PrinterError& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).contains("\"RaveltPDF-Roll\" yazıcısının")) << e.what();
   }
 }
