@@ -10,9 +10,9 @@ struct QueuedRowKind {
   int paket = 0;
   bool biometrik = false;
   QString yataykesik;
-  // A sheet run of this row's channel stopped before its rows were used up
-  // (a kill, a failure, a closing button): its rows start a run whatever
-  // their marker, or they would never print.
+  // The row is one of a sheet run that stopped before its rows were used
+  // up (a kill, a failure, a closing button): the run's rows start a run
+  // whatever their marker, or they would never print.
   bool resumesSheetRun = false;
 };
 

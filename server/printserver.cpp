@@ -105,6 +105,7 @@ void PrintServer::Timer1Timer() {
     // Documents that the scheduler did not take go first, in their order.
     SendKeptAtTick();
     if (!ApplyPendingChanges()) return;  // waits for the database
+    DropFinishedSheetRuns();
     OpenWholeQueue();
     if (HasRows() && HeadText("yataykesik") == marker(db::TCutMarker::cmTerminate)) {
       EndDocument();
@@ -126,12 +127,11 @@ void PrintServer::Timer1Timer() {
 }
 
 void PrintServer::DispatchHead() {
-  DropFinishedSheetResumes();
   std::vector<QueuedRowKind> rows;
   for (ADS_Baskilistesi.First(); !ADS_Baskilistesi.Eof(); ADS_Baskilistesi.Next()) {
     rows.push_back({ADS_Baskilistesi.FieldByName("paket").AsInteger(),
                     ADS_Baskilistesi.FieldByName("biometrik").AsBoolean(), HeadText("yataykesik"),
-                    journal_.resumedSheets.contains(HeadText("kanalismi"))});
+                    ResumesSheetRun()});
     // The sheet rule looks behind the head; the others need the head only.
     if (rows.front().paket != db::ckSheet || rows.front().resumesSheetRun) break;
   }
@@ -395,26 +395,56 @@ void PrintServer::CompleteSheet(int share, const QueueChanges& changes) {
   }
 }
 
-// A sheet run in progress is in the journal: a run that a kill, a failure
-// or a closing button stops leaves its channel's rows with markers that
-// start no run (a count, "bitis", "devam"); its first row starts one then.
-void PrintServer::ResumeSheetsOf(const QString& channel, bool resume) {
-  if (journal_.resumedSheets.contains(channel) == resume) return;
-  if (resume)
-    journal_.resumedSheets << channel;
-  else
-    journal_.resumedSheets.removeAll(channel);
+// A sheet run in progress is in the journal with the last row of its
+// channel that it has seen queued: a run that a kill, a failure or a closing
+// button stops leaves its rows with markers that start no run (a count,
+// "bitis", "devam" rewritten by the station); its first row starts one then.
+// Rows queued behind them are another batch, which waits for its closing row.
+void PrintServer::MarkSheetRun(const QString& channel, bool starts) {
+  const QStringList names = ADS_Baskilistesi.FieldNames();
+  const int kimlik = names.indexOf("Kimlik"), kanal = names.indexOf("kanalismi");
+  const auto mark = journal_.resumedSheets.find(channel);
+  const bool marked = mark != journal_.resumedSheets.end();
+  int last = marked && !starts ? mark->second : 0;
+  for (int row = 0; row < ADS_Baskilistesi.RecordCount(); ++row)
+    if (ADS_Baskilistesi.RowValue(row, kanal).toString() == channel)
+      last = std::max(last, ADS_Baskilistesi.RowValue(row, kimlik).toInt());
+  if (marked && mark->second == last) return;
+  journal_.resumedSheets[channel] = last;
   journal_.Save(JournalPath());
 }
 
-void PrintServer::DropFinishedSheetResumes() {
-  if (journal_.resumedSheets.isEmpty()) return;
-  QStringList queued;
-  for (ADS_Baskilistesi.First(); !ADS_Baskilistesi.Eof(); ADS_Baskilistesi.Next())
-    queued << HeadText("kanalismi");
-  ADS_Baskilistesi.First();
-  for (const QString& channel : QStringList(journal_.resumedSheets))
-    if (!queued.contains(channel)) ResumeSheetsOf(channel, false);
+bool PrintServer::ResumesSheetRun() {
+  const auto mark = journal_.resumedSheets.find(HeadText("kanalismi"));
+  return mark != journal_.resumedSheets.end() &&
+         ADS_Baskilistesi.FieldByName("Kimlik").AsInteger() <= mark->second;
+}
+
+// A run has ended, however it ended, once none of its rows is queued: the
+// channel's later rows start a run by their own markers.
+void PrintServer::DropFinishedSheetRuns() {
+  if (journal_.resumedSheets.empty()) return;
+  db::Dataset rows(ADS_Baskilistesi.GetConnection());
+  rows.SetCommandText(QStringLiteral(
+      "select Kimlik from baskilistesi where kanalismi = :kanal and Kimlik <= :last limit 1"));
+  bool dropped = false;
+  for (const auto& [channel, last] : std::map(journal_.resumedSheets)) {
+    rows.Close();
+    rows.setParam("kanal", channel);
+    rows.setParam("last", last);
+    rows.Open();
+    if (rows.RecordCount() > 0) continue;
+    journal_.resumedSheets.erase(channel);
+    dropped = true;
+  }
+  if (dropped) journal_.Save(JournalPath());
+}
+
+void PrintServer::DropFinishedSheetRunsQuietly() noexcept {
+  try {
+    DropFinishedSheetRuns();
+  } catch (const std::exception&) {
+  }
 }
 
 void PrintServer::PreparePhoto() {
@@ -678,18 +708,18 @@ void PrintServer::PrintSheet() {
 
 void PrintServer::PrintSheets() {
   sheetUse_.clear();
-  const QString channel = CurrentJob.kanalismi;
-  ResumeSheetsOf(channel, true);
+  MarkSheetRun(CurrentJob.kanalismi, true);
   try {
     PrintSheetPages();
   } catch (...) {
     // A sheet that fails part-way has used its copies up all the same, so a
     // bad job cannot hold the queue (one the printer refused has used none).
     if (!sheetUse_.empty()) ApplyOrKeep(TakeSheetUse());
+    DropFinishedSheetRunsQuietly();
     throw;
   }
   // The channel's rows are used up, or a closing button stopped the run.
-  if (!HasRows()) ResumeSheetsOf(channel, false);
+  DropFinishedSheetRunsQuietly();
 }
 
 void PrintServer::PrintSheetPages() {
@@ -738,7 +768,8 @@ void PrintServer::PrintSheetPages() {
       sheetUse_.clear();  // the sheet is not printed: its copies stay queued
       throw;
     }
-    CompleteSheet(share, TakeSheetUse());  // only now that the page is safe
+    CompleteSheet(share, TakeSheetUse());       // only now that the page is safe
+    MarkSheetRun(CurrentJob.kanalismi, false);  // with the rows queued since it began
     if (fatal) std::rethrow_exception(fatal);
     if (HasRows() && !Stopping()) {
       ReadCurrentJob();  // the row that the sheet's changes marked "devam"

@@ -143,8 +143,17 @@ class PrintServer {
   void SendKeptAtTick();
   bool ApplyPendingChanges();
   [[nodiscard]] QString WaitMessage() const;
-  void ResumeSheetsOf(const QString& channel, bool resume);
-  void DropFinishedSheetResumes();
+  // Marks the channel's sheet run to resume up to the last of its rows in
+  // ADS_Baskilistesi: a run that starts takes the rows queued now, one that
+  // goes on also those queued since.
+  void MarkSheetRun(const QString& channel, bool starts);
+  // Drops the marks of the runs that have no row left in the queue.
+  void DropFinishedSheetRuns();
+  // At the end of a sheet run; a mark that cannot be checked now is checked
+  // at the next tick.
+  void DropFinishedSheetRunsQuietly() noexcept;
+  // Whether the current row of ADS_Baskilistesi is a row of a run to resume.
+  [[nodiscard]] bool ResumesSheetRun();
   void DeleteBiometricPhoto(const QString& path) const;
   [[nodiscard]] bool Stopping() const { return stopRequested_; }
   [[nodiscard]] bool HasRows() const { return FirstRowWithCopies() >= 0; }

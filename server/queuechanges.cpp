@@ -18,8 +18,10 @@ namespace {
 constexpr quint32 kNoteMagic = 0x52565143;     // "RVQC"
 constexpr quint32 kJournalMagic = 0x52564A51;  // "RVJQ"
 // Version 2 adds each change's marker and channel, and the journal's check;
-// version 1 notes and journals are still read.
+// version 1 notes and journals are still read. Journal version 3 adds the
+// last queue row of each sheet run to resume.
 constexpr quint32 kVersion = 2;
+constexpr quint32 kJournalVersion = 3;
 
 void write(QDataStream& out, const QueueChanges& changes) {
   out << quint32(changes.size());
@@ -64,7 +66,8 @@ JournalRead readJournal(const QString& path, QueueJournal& journal, QString& why
   in.setVersion(QDataStream::Qt_6_0);
   quint32 magic = 0, version = 0;
   in >> magic >> version;
-  if (magic != kJournalMagic || version < 1 || version > kVersion) return JournalRead::Damaged;
+  if (magic != kJournalMagic || version < 1 || version > kJournalVersion)
+    return JournalRead::Damaged;
   if (version >= 2) {
     if (bytes.size() < 12) return JournalRead::Damaged;
     QDataStream tail(bytes.right(4));
@@ -75,8 +78,15 @@ JournalRead readJournal(const QString& path, QueueJournal& journal, QString& why
   }
   journal = QueueJournal();
   if (!read(in, version, journal.pending)) return JournalRead::Damaged;
-  in >> journal.resumedSheets;
-  return in.status() == QDataStream::Ok ? JournalRead::Read : JournalRead::Damaged;
+  QStringList channels;
+  QList<qint32> lastRows;
+  in >> channels;
+  if (version >= 3) in >> lastRows;
+  if (in.status() != QDataStream::Ok || (version >= 3 && lastRows.size() != channels.size()))
+    return JournalRead::Damaged;
+  for (qsizetype i = 0; i < channels.size(); ++i)
+    journal.resumedSheets[channels[i]] = version >= 3 ? lastRows[i] : QueueJournal::kAnyRow;
+  return JournalRead::Read;
 }
 
 void saveJournal(const QString& path, const QByteArray& bytes) {
@@ -188,7 +198,7 @@ QString QueueJournal::Load(const QString& path) {
 }
 
 void QueueJournal::Save(const QString& path) const {
-  if (pending.empty() && resumedSheets.isEmpty()) {
+  if (pending.empty() && resumedSheets.empty()) {
     // The copy first: a kill between the two leaves the file, read as before.
     QFile::remove(CopyPath(path));
     QFile::remove(path);
@@ -199,9 +209,15 @@ void QueueJournal::Save(const QString& path) const {
   {
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << kJournalMagic << kVersion;
+    out << kJournalMagic << kJournalVersion;
     write(out, pending);
-    out << resumedSheets;
+    QStringList channels;
+    QList<qint32> lastRows;
+    for (const auto& [channel, lastRow] : resumedSheets) {
+      channels << channel;
+      lastRows << lastRow;
+    }
+    out << channels << lastRows;
     out << checkOf(bytes);
   }
   // Each file is replaced whole (written, synced, renamed): the file first,

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <limits>
+#include <map>
 #include <vector>
 
 #include "db/connection.h"
@@ -61,12 +63,16 @@ QString DescribeRow(const QueueChange& change);
 // What the server still owes the queue, in a file so that a kill forgets
 // nothing: changes that the database refused, made at a later tick, and
 // the sheet channels whose run may have stopped before their rows were
-// used up (their first row then starts a run whatever its marker). The
-// file carries a check of its bytes and is written twice, to path and then
-// to its copy (CopyPath), so that one damaged or deleted file loses nothing.
+// used up, each with the last queue row (Kimlik) of that run: the channel's
+// rows up to it start a run whatever their marker, later rows are another
+// batch. The file carries a check of its bytes and is written twice, to
+// path and then to its copy (CopyPath), so that one damaged or deleted file
+// loses nothing.
 struct QueueJournal {
   QueueChanges pending;
-  QStringList resumedSheets;
+  std::map<QString, int> resumedSheets;
+  // The last row of a run that an earlier journal names without one.
+  static constexpr int kAnyRow = std::numeric_limits<int>::max();
 
   // Reads the file, or its copy when the file is damaged or missing; both
   // missing is an empty journal. Returns a message when the copy had to

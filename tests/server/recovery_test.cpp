@@ -162,6 +162,46 @@ TEST(Recovery, ASheetRunStoppedAfterItsFirstSheetGoesOnAfterARestartWithoutItsJo
   EXPECT_FALSE(QFile::exists(s->server->JournalPath()));
 }
 
+// A sheet run whose rows leave the queue only after a restart (the
+// database refused them) has ended all the same: the channel's next batch,
+// whose first rows the station queued meanwhile, waits for its closing row.
+TEST(Recovery, ASheetRunWhoseRowsLeaveTheQueueLateResumesNoLaterBatch) {
+  ServerFolder folder;
+  const QString photo = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  folder.Append(SheetJob("S", photo, "basla", 1));
+  folder.Append(SheetJob("S", photo, "bitis", 1));
+  auto s = std::make_unique<ServerUnderTest>(folder);
+  {
+    db::Connection other;
+    other.ConnectionString =
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder.DatabasePath();
+    other.Open();
+    db::Transaction lock(other);
+    s->Tick();
+  }
+  ASSERT_EQ(s->printer.docs.size(), 1u);
+  ASSERT_EQ(s->window.errors.size(), 1);  // it waits for the database
+
+  s.reset();  // killed while it waits
+  folder.Append(SheetJob("S", photo, "basla", 1));
+  folder.Append(SheetJob("S", photo, "3", 1));
+  s = std::make_unique<ServerUnderTest>(folder);
+  EXPECT_TRUE(s->server->Recover().isEmpty());
+  s->Tick();
+  s->Tick();
+  EXPECT_TRUE(s->printer.docs.empty());
+  ASSERT_EQ(folder.Queue().size(), 2u);
+  folder.Append(SheetJob("S", photo, "2", 1));
+  folder.Append(SheetJob("S", photo, "bitis", 1));
+  s->Tick();
+  ASSERT_EQ(s->printer.docs.size(), 1u);
+  EXPECT_TRUE(s->printer.docs[0].ended);
+  ASSERT_EQ(s->printer.docs[0].pages.size(), 1u);
+  EXPECT_EQ(s->printer.docs[0].shares[0].size(), 4);
+  EXPECT_TRUE(folder.Queue().empty());
+  EXPECT_FALSE(QFile::exists(s->server->JournalPath()));
+}
+
 // A row printed while another program held the database's write lock waits
 // in the journal to leave the queue; the journal deleted or spoilt before
 // the next start: its copy stands in, with a word, and the row does not

@@ -554,6 +554,61 @@ TEST_F(Runs, SheetCellWithoutItsPhotographUsesItsCopyAndTheRunGoesOn) {
   EXPECT_TRUE(s.window.timerOn);
 }
 
+// A run that a failing cell ends leaves its channel nothing to resume: the
+// channel's next batch, sent in two groups as the editor sends it, waits for
+// its closing row and then prints whole in a document of its own.
+TEST_F(Runs, SheetRunEndedByAFailingCellLeavesTheNextBatchToWaitForItsClosingRow) {
+  struct Case {
+    const char* what;
+    QString second;  // the photograph of the first batch's closing row
+    bool noFiller;
+  };
+  {
+    QFile note(folder.Path("note.png"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write("not a picture");
+  }
+  const Case cases[] = {{"missing photograph", folder.Path("gone.png"), false},
+                        {"file that is no picture", folder.Path("note.png"), false},
+                        {"filler that cannot be loaded", photo, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServerFolder f;
+    ServerUnderTest t(f);
+    const QString filler = f.Path("img/pk2.jpg"), away = f.Path("img/pk2.off");
+    if (c.noFiller) ASSERT_TRUE(QFile::rename(filler, away));
+    f.Append(SheetJob("S", photo, "basla", 1));
+    f.Append(SheetJob("S", c.second, "bitis", 1));
+    t.Tick();
+    ASSERT_EQ(t.window.errors.size(), 1);
+    ASSERT_EQ(t.printer.docs.size(), 1u);
+    EXPECT_TRUE(t.printer.docs[0].ended);
+    EXPECT_TRUE(f.Queue().empty());
+    EXPECT_FALSE(QFile::exists(t.server->JournalPath()));
+    if (c.noFiller) ASSERT_TRUE(QFile::rename(away, filler));
+    t.Tick();
+
+    f.Append(SheetJob("S", photo, "basla", 1));
+    f.Append(SheetJob("S", photo, "3", 1));
+    t.Tick();
+    t.Tick();
+    EXPECT_EQ(t.printer.docs.size(), 1u);
+    ASSERT_EQ(f.Queue().size(), 2u);
+    f.Append(SheetJob("S", photo, "2", 1));
+    f.Append(SheetJob("S", photo, "bitis", 1));
+    t.Tick();
+    EXPECT_EQ(t.window.errors.size(), 1);
+    ASSERT_EQ(t.printer.docs.size(), 2u);
+    EXPECT_TRUE(t.printer.docs[1].ended);
+    ASSERT_EQ(t.printer.docs[1].pages.size(), 1u);
+    const imaging::Image& page = *t.printer.docs[1].pages[0];
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(Near(At(page, kSheetCells[i].x() + 10, kSheetCells[i].y() + 10), kRed)) << i;
+    EXPECT_TRUE(Near(At(page, 390 + 50, 272 + 40), kBlue, 40));
+    EXPECT_TRUE(f.Queue().empty());
+  }
+}
+
 TEST_F(Runs, SheetJobWithZeroCopiesTakesOneCellAndSheetWithoutCellsDoesNotLoop) {
   folder.Append(SheetJob("S", photo, "basla-bitir", 0));
   s.Tick();
