@@ -193,4 +193,16 @@ QString JournalAndCopyLost(const QString& journal) {
       .arg(journal);
 }
 
+QString RowListCannotCreate(const QString& list, const QString& reason) {
+  return QStringLiteral("Belgenin satır listesi %1 oluşturulamıyor: %2").arg(list, Reason(reason));
+}
+
+QString SpoolFileMissing(const QString& spool) {
+  return QStringLiteral(
+             "Biriktirme dosyası %1 bulunamıyor; içindeki sayfalar basılamaz. Sayfaları bu "
+             "dosyada olup baskı kuyruğundan çıkmış işler ayrıca bildiriliyor: basılmadıysa "
+             "onları yeniden gönderin.")
+      .arg(spool);
+}
+
 }  // namespace platform::msg

@@ -69,4 +69,11 @@ QString JournalMissingCopyUsed(const QString& journal, const QString& copy);
 QString JournalDamagedCopyUsed(const QString& journal, const QString& copy);
 QString JournalAndCopyLost(const QString& journal);
 
+// --- The spool's row lists --------------------------------------------------
+
+// The list beside a document's spool file of the rows that left the queue.
+QString RowListCannotCreate(const QString& list, const QString& reason);
+// A row list whose spool file is gone: its rows are named one by one.
+QString SpoolFileMissing(const QString& spool);
+
 }  // namespace platform::msg

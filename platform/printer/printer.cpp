@@ -146,6 +146,17 @@ QList<SendResult> sendKept(const QString& folder, const KeptNoteHandler& handleN
   QList<SendResult> results;
   QMap<QString, QString> waiting;  // destination -> the title of its earlier document kept
   const QDir dir(folder);
+  // A row list without its spool file names that file's rows; without a
+  // handler it waits for a call that can name them.
+  for (const QString& f : handleNote ? dir.entryList({"*.rows"}, QDir::Files) : QStringList()) {
+    SendResult r{dir.filePath(f), 0, {}, {}};
+    try {
+      r.said = HandOverOrphanRowList(r.path, handleNote);
+    } catch (const std::exception& e) {
+      r.said = QString::fromUtf8(e.what());
+    }
+    if (!r.said.isEmpty()) results << r;
+  }
   for (const QString& f : dir.entryList({"*.spool"}, QDir::Files, QDir::Name)) {
     SendResult r{dir.filePath(f), 0, {}, {}};
     try {

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/messages.h"
+
 namespace platform {
 namespace {
 
@@ -35,6 +37,9 @@ constexpr quint32 kDone = 0x444F4E45;
 constexpr quint32 kJob = 0x4A4F4243;        // "JOBC": the CUPS job created
 constexpr quint32 kSent = 0x53454E54;       // "SENT": the scheduler took the document
 constexpr quint32 kRecordEnd = 0x454E4452;  // "ENDR"
+// The row list: magic, version, then a framed copy of each completion record.
+constexpr quint32 kListMagic = 0x5256524C;  // "RVRL"
+constexpr quint32 kListVersion = 1;
 
 QImage::Format storedFormat(const QImage& img) {
   return img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB888;
@@ -412,23 +417,10 @@ class StateBuilder {
   qint32 previousNumber_ = -1;
 };
 
-// The records of a version 4 file after its magic and version. A record that
-// cannot be read is passed over, and the next whole one found by its tag.
-bool readFramed(QIODevice& io, SpoolState& state, bool check,
-                const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage) {
-  RecordReader reader(io, bool(eachPage), check);
-  StateBuilder builder(state, eachPage);
+// The framed records from pos on. A record that cannot be read is passed
+// over, and the next whole one found by its tag.
+void readRecords(RecordReader& reader, StateBuilder& builder, qint64 pos, SpoolState& state) {
   Record r;
-  qint64 pos = kFileStart;
-  const bool header = reader.At(pos, r) == Read::Whole && r.tag == kHeader &&
-                      readHeaderFields(r.fields, state.header);
-  if (header) {
-    pos = r.next;
-    state.end = pos;
-  } else {
-    state.damaged = true;
-    pos = reader.Resync(pos + 1, r);
-  }
   while (pos >= 0) {
     const Read got = reader.At(pos, r);
     if (got == Read::End) break;
@@ -444,6 +436,25 @@ bool readFramed(QIODevice& io, SpoolState& state, bool check,
     // records after it was spoilt.
     if (pos >= 0) ++state.unreadable;
   }
+}
+
+// The records of a version 4 file after its magic and version.
+bool readFramed(QIODevice& io, SpoolState& state, bool check,
+                const std::function<void(const SpoolShares&, const SpoolPage&)>& eachPage) {
+  RecordReader reader(io, bool(eachPage), check);
+  StateBuilder builder(state, eachPage);
+  Record r;
+  qint64 pos = kFileStart;
+  const bool header = reader.At(pos, r) == Read::Whole && r.tag == kHeader &&
+                      readHeaderFields(r.fields, state.header);
+  if (header) {
+    pos = r.next;
+    state.end = pos;
+  } else {
+    state.damaged = true;
+    pos = reader.Resync(pos + 1, r);
+  }
+  readRecords(reader, builder, pos, state);
   return header;
 }
 
@@ -563,12 +574,17 @@ void SpoolRecords::Append(const QList<QByteArray>& pieces, bool sync) {
   }
   // The part that was written goes again: a record behind a cut one would
   // be lost to the reader, and a cut one would be taken for what it held.
-  file_.unsetError();
-  if (!broken_ && !(file_.resize(end_) && file_.seek(end_) && syncError(file_).isEmpty()))
-    broken_ = true;
+  CutBack(end_);
   throw PrinterError(QString("Writing to the spool file %1 failed (%2): what was being written "
                              "is taken off the file again and does not print.")
                          .arg(QDir::toNativeSeparators(file_.fileName()), why));
+}
+
+void SpoolRecords::CutBack(qint64 end) {
+  end_ = end;
+  file_.unsetError();
+  if (!broken_ && !(file_.resize(end_) && file_.seek(end_) && syncError(file_).isEmpty()))
+    broken_ = true;
 }
 
 namespace {
@@ -597,11 +613,38 @@ int SpoolState::PagesToPrint() const {
 
 bool ReadSpoolState(QIODevice& in, SpoolState& state) { return readSpool(in, state, true, {}); }
 
+QString RowListPathFor(const QString& spoolPath) {
+  return (spoolPath.endsWith(".spool") ? spoolPath.chopped(6) : spoolPath) + ".rows";
+}
+
+void AddRowList(const QString& listPath, SpoolState& state) {
+  QFile list(listPath);
+  if (!list.open(QIODevice::ReadOnly)) return;
+  // Its records carry their own checks: a spoilt start loses nothing else.
+  SpoolState listed;
+  const std::function<void(const SpoolShares&, const SpoolPage&)> noPages;
+  RecordReader reader(list, false, true);
+  StateBuilder builder(listed, noPages);
+  readRecords(reader, builder, kFileStart, listed);
+  for (const SpoolDone& d : listed.done) {
+    if (std::all_of(d.shares.begin(), d.shares.end(),
+                    [&](qint32 share) { return state.complete.contains(share); }))
+      continue;
+    for (qint32 share : d.shares) {
+      state.complete.insert(share);
+      state.expected[share] = listed.expected.value(share);
+    }
+    state.notes << d.note;
+    state.done << d;
+  }
+}
+
 QString PdfPathFor(const QString& spoolPath) {
   return spoolPath.endsWith(".spool") ? spoolPath.chopped(6) + ".pdf" : spoolPath + ".pdf";
 }
 
-SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header) : records_(file_) {
+SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header)
+    : records_(file_), listed_(list_) {
   if (!QDir().mkpath(folder))
     throw PrinterError(QString("The spool folder %1 cannot be created.").arg(folder));
   const QString name = QString("%1-%2.spool")
@@ -678,16 +721,40 @@ qint64 SpoolWriter::PageBytes(const SpoolPage& page) {
 void SpoolWriter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
   // Each share with the pages that carry it: a page that cannot be read back
   // leaves its share short, and none of the share's pages prints.
-  records_.Append(framed(kDone, fields([&](QDataStream& out) {
-                           out << quint32(shares.size());
-                           for (qint32 s : shares) out << s << qint32(pagesOf_.value(s));
-                           out << note;
-                         })),
-                  true);
+  const QList<QByteArray> done = framed(kDone, fields([&](QDataStream& out) {
+                                          out << quint32(shares.size());
+                                          for (qint32 s : shares)
+                                            out << s << qint32(pagesOf_.value(s));
+                                          out << note;
+                                        }));
+  const qint64 before = records_.End();
+  records_.Append(done, true);
+  try {
+    list(done);
+  } catch (...) {
+    // A share complete in the file alone would print while its rows stay
+    // queued: the record goes again, and the rows print later.
+    records_.CutBack(before);
+    throw;
+  }
+}
+
+void SpoolWriter::list(const QList<QByteArray>& record) {
+  if (!list_.isOpen()) {
+    list_.setFileName(RowListPathFor(file_.fileName()));
+    if (!list_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+      throw PrinterError(msg::RowListCannotCreate(QDir::toNativeSeparators(list_.fileName()),
+                                                  list_.errorString()));
+  }
+  QList<QByteArray> pieces = record;
+  if (listed_.End() == 0)
+    pieces.prepend(fields([](QDataStream& out) { out << kListMagic << kListVersion; }));
+  listed_.Append(pieces, true);
 }
 
 void SpoolWriter::Close() {
   if (file_.isOpen()) file_.close();  // closing releases the lock
+  if (list_.isOpen()) list_.close();
 }
 
 int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath) {
@@ -697,6 +764,7 @@ int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath) {
         QString("The spool file %1 cannot be read: %2").arg(spoolPath, in.errorString()));
   SpoolState state;
   if (!ReadSpoolState(in, state)) return 0;
+  AddRowList(RowListPathFor(spoolPath), state);
   const int pages = state.PagesToPrint();
   if (pages == 0) return 0;
   std::unique_ptr<PdfDocument> pdf;
@@ -729,6 +797,7 @@ ClosedSpool::ClosedSpool(const QString& path) : file_(path), records_(file_) {
   // are not read again to check them.
   pdfReady_ = QFile::exists(PdfPathFor(path));
   whole_ = readSpool(file_, state_, !pdfReady_, {});
+  AddRowList(RowListPathFor(path), state_);
   pdfReady_ = pdfReady_ && state_.version >= 2;
 }
 
@@ -750,6 +819,8 @@ void ClosedSpool::RecordJob(int job) {
 }
 
 void ClosedSpool::Remove() {
+  // The list first: left without its file it would name rows that printed.
+  QFile::remove(RowListPathFor(file_.fileName()));
   const QString pdf = PdfPathFor(file_.fileName());
   QFile::remove(pdf);
   QFile::remove(partialPdfPath(pdf));
@@ -769,6 +840,9 @@ QString ClosedSpool::setAside(const QString& why) {
                "The spool file %1 cannot be printed (%2), and it cannot be set aside in %3; "
                "the documents after it are printed all the same.")
         .arg(name, why, QDir::toNativeSeparators(aside.path()));
+  // Its rows are named already; the list goes with it, or goes.
+  const QString list = RowListPathFor(file_.fileName());
+  if (QFile::exists(list) && !QFile::rename(list, RowListPathFor(to))) QFile::remove(list);
   return QString(
              "The spool file %1 cannot be printed (%2); it is set aside as %3. Jobs whose "
              "pages were in it and that have left the print queue did not print: send them "
@@ -874,6 +948,17 @@ int ClosedSpool::Print() {
   append(kSent, job);
   Remove();
   return job;
+}
+
+QString HandOverOrphanRowList(const QString& listPath, const KeptNoteHandler& handleNote) {
+  const QString spool = (listPath.endsWith(".rows") ? listPath.chopped(5) : listPath) + ".spool";
+  if (QFile::exists(spool)) return {};
+  SpoolState state;
+  AddRowList(listPath, state);
+  for (const SpoolDone& d : state.done) handleNote(KeptNote{d.note, {}, false});
+  QFile::remove(listPath);
+  if (state.done.isEmpty()) return {};
+  return msg::SpoolFileMissing(QDir::toNativeSeparators(spool));
 }
 
 int PrintSpoolFile(const QString& spoolPath, const KeptNoteHandler& handleNote) {

@@ -55,6 +55,9 @@ class SpoolRecords {
   void Append(const QList<QByteArray>& pieces, bool sync);
   [[nodiscard]] qint64 End() const { return end_; }
   void SetEnd(qint64 end) { end_ = end; }
+  // Takes the records from end on off the file again; when even that fails
+  // the file takes nothing more.
+  void CutBack(qint64 end);
 
  private:
   QFile& file_;
@@ -67,6 +70,11 @@ class SpoolRecords {
 // the one before it), and the completion records, appended and flushed to
 // disk before the call returns. The file stays
 // locked while it is open, so a recovery in another process leaves it alone.
+// Every completion record also goes to the document's row list beside it
+// (RowListPathFor): once a share is complete its rows leave the queue, and
+// then only these records know them, so a damaged or lost spool file still
+// names every row whose pages cannot be read back, and a completion record
+// lost from the file is taken from the list.
 class SpoolWriter {
  public:
   // Creates a new spool file in folder (made when missing); throws PrinterError.
@@ -91,8 +99,12 @@ class SpoolWriter {
 
  private:
   void counted(const SpoolShares& shares);
+  // Appends a completion record to the row list, made when missing.
+  void list(const QList<QByteArray>& record);
   QFile file_;
   SpoolRecords records_;
+  QFile list_;  // the row list, made with the first completion record
+  SpoolRecords listed_;
   qint32 pages_ = 0;            // the pages written, repeats included
   qint32 lastPage_ = -1;        // the number of the page whose pixels were written last
   QHash<qint32, int> pagesOf_;  // the pages written of each share
@@ -128,12 +140,19 @@ struct SpoolState {
   [[nodiscard]] int PagesToPrint() const;
 };
 
+// The row list beside a spool file: a copy of each of its completion records.
+QString RowListPathFor(const QString& spoolPath);
+
 // Reads a spool file's records, checking each one: a record that a crash cut
 // off or a disk spoilt is passed over and the next whole one found again
 // (files of version 1 to 3, which carry no checks, are read up to the first
 // cut record). False when it is no spool file of ours, a newer one, or its
 // header cannot be read.
 bool ReadSpoolState(QIODevice& in, SpoolState& state);
+// Takes into state the completion records of the row list at listPath that
+// the spool file lacks (a missing list adds nothing); the damaged ones are
+// passed over.
+void AddRowList(const QString& listPath, SpoolState& state);
 
 // What a kept document says of a completion record, handed back to the
 // program that wrote it; or of a share whose completion record may be among
@@ -248,5 +267,11 @@ class ClosedSpool {
 // completion records to handleNote (when given). Returns the job id, 0 when
 // no page prints, -1 when another process holds the file open.
 int PrintSpoolFile(const QString& spoolPath, const KeptNoteHandler& handleNote = {});
+
+// A row list whose spool file is gone (deleted by hand, or lost with its
+// disk's folder): none of its pages prints. Hands each of its records to
+// handleNote as not printed and removes the list; returns what the operator
+// should know of it, empty when the spool file exists after all.
+QString HandOverOrphanRowList(const QString& listPath, const KeptNoteHandler& handleNote);
 
 }  // namespace platform

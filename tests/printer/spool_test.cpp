@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -391,6 +392,171 @@ TEST_F(Spool, ASpoiltHeaderSetsTheFileAsideAndHandsBackItsRows) {
   EXPECT_EQ(rows, QList<qint32>({11, 12, 13, 14}));
   EXPECT_FALSE(QFile::exists(f.path));
   EXPECT_TRUE(QFile::exists(spoolDir.filePath("spool/damaged/" + QFileInfo(f.path).fileName())));
+}
+
+// A run as a kill leaves it: rows 21 to 28 have left the queue, their pages
+// in the spool file and each share completed with a note of its rows: one
+// page each, row 22 a page and a copy of it, rows 27 and 28 on one sheet.
+// The ends of its records, from the header on.
+struct LeftRun {
+  QString path;
+  QList<qint64> ends;
+};
+const QMap<qint32, int> kPagesOfRow = {{21, 1}, {22, 2}, {23, 1}, {24, 1},
+                                       {25, 1}, {26, 1}, {27, 1}, {28, 1}};
+
+LeftRun WriteLeftRun(const QString& folder) {
+  SpoolWriter w(folder, Header("run"));
+  LeftRun f{w.Path(), {QFileInfo(w.Path()).size()}};
+  const auto mark = [&] { f.ends << QFileInfo(w.Path()).size(); };
+  for (int row = 21; row <= 26; ++row) {
+    w.AddPage({{DarkImage(100 + row, 90, 300), 300, 300}}, {{row, row, 1, 0}});
+    mark();
+    if (row == 22) {
+      w.RepeatPage({{row, row, 2, 0}});
+      mark();
+    }
+    w.CompleteShares({row}, "rows " + QByteArray::number(row));
+    mark();
+  }
+  w.AddPage({{DarkImage(160, 90, 300), 300, 300}}, {{27, 27, 0, 1}, {27, 28, 0, 1}});
+  mark();
+  w.CompleteShares({27}, "rows 27 28");
+  mark();
+  return f;
+}
+
+// What a recovery makes of a spool file: the pages of each row that print,
+// and the rows it hands back as not printed, by their notes (a row whose
+// note is lost could be named by its queue number alone).
+struct Recovered {
+  QMap<qint32, int> printed;
+  QList<qint32> named, byNumber;
+};
+
+Recovered RecoverLeftRun(const QString& path, const QString& pdf) {
+  Recovered r;
+  ClosedSpool spool(path);
+  for (const KeptNote& n : spool.Notes()) {
+    if (n.prints) continue;
+    if (n.note.isEmpty()) r.byNumber << n.rows;
+    for (const QString& row : QString(n.note).split(' ').mid(1)) r.named << row.toInt();
+  }
+  if (!spool.Whole()) return r;
+  int pages = 0;
+  for (const SpoolShares& page : spool.State().pages) {
+    if (!spool.State().Prints(page)) continue;
+    ++pages;
+    for (const SpoolShare& s : page) ++r.printed[s.row];
+  }
+  // A file whose render finds fewer pages than its check pass is set aside:
+  // none of its pages prints.
+  try {
+    if (RenderSpoolToPdf(path, pdf) != pages) r.printed.clear();
+  } catch (const SpoolUnreadable&) {
+    r.printed.clear();
+  }
+  return r;
+}
+
+// The rows that a recovery neither prints exactly once nor names by their
+// notes, each with what became of it.
+QStringList Unaccounted(const Recovered& r) {
+  QStringList wrong;
+  for (auto [row, pages] : kPagesOfRow.asKeyValueRange()) {
+    const int printed = r.printed.value(row);
+    const bool named = r.named.contains(row);
+    if ((printed == pages && !named) || (printed == 0 && named)) continue;
+    wrong << QString("row %1: %2 of %3 pages%4%5")
+                 .arg(row)
+                 .arg(printed)
+                 .arg(pages)
+                 .arg(named ? ", named" : "")
+                 .arg(r.byNumber.contains(row) ? ", named by number" : "");
+  }
+  return wrong;
+}
+
+// Spool files cut at many points and records removed or spoilt, as a disk
+// fault or a careless hand leaves them between a kill and the next start:
+// every row either prints exactly once or is handed back by its note (which
+// names its photograph and channel), never lost without a word.
+TEST_F(Spool, EveryRowOfADamagedFilePrintsOnceOrIsNamed) {
+  const QString folder = spoolDir.filePath("run");
+  const LeftRun f = WriteLeftRun(folder);
+  QFile in(f.path);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray file = in.readAll();
+  in.close();
+  const QString base = QFileInfo(f.path).completeBaseName();
+  QStringList beside;  // what the writer keeps beside its spool file
+  for (const QFileInfo& i : QDir(folder).entryInfoList({base + ".*"}, QDir::Files))
+    if (i.suffix() != "spool" && !i.fileName().contains(".pdf")) beside << i.filePath();
+
+  struct Mutation {
+    QString what;
+    QByteArray bytes;
+  };
+  QList<Mutation> mutations;
+  const auto removed = [&](qint64 from, qint64 to) {
+    QByteArray b = file;
+    return b.remove(from, to - from);
+  };
+  for (qint64 at : {qint64(0), qint64(4), qint64(7), qint64(8)})
+    mutations << Mutation{QString("cut at %1").arg(at), file.left(at)};
+  for (int i = 0; i < f.ends.size(); ++i) {
+    const qint64 start = i == 0 ? 8 : f.ends[i - 1], end = f.ends[i];
+    for (qint64 at : {start + 1, (start + end) / 2, end - 1})
+      mutations << Mutation{QString("record %1 cut at %2").arg(i).arg(at), file.left(at)};
+    mutations << Mutation{QString("record %1 removed").arg(i), removed(start, end)};
+  }
+  for (quint32 seed = 1; seed <= 5; ++seed) {
+    QRandomGenerator random(seed);
+    const auto any = [&](qint64 from, qint64 to) { return from + random.bounded(to - from); };
+    for (int n = 0; n < 45; ++n) {
+      const qint64 at = any(0, file.size());
+      const QString where = QString("seed %1: at %2").arg(seed).arg(at);
+      switch (random.bounded(4)) {
+        case 0:
+          mutations << Mutation{where + " cut", file.left(at)};
+          break;
+        case 1: {
+          const int record = int(random.bounded(qint64(f.ends.size())));
+          const qint64 start = record == 0 ? 8 : f.ends[record - 1];
+          mutations << Mutation{QString("seed %1: record %2 removed").arg(seed).arg(record),
+                                removed(start, f.ends[record])};
+          break;
+        }
+        case 2:
+          mutations << Mutation{where + " bytes removed",
+                                removed(at, std::min(file.size(), any(at + 1, at + 40000)))};
+          break;
+        default: {
+          QByteArray b = file;
+          for (qint64 i = at; i < std::min(b.size(), at + 1 + any(0, 64)); ++i)
+            b[i] = char(random.bounded(256));
+          mutations << Mutation{where + " bytes spoilt", b};
+        }
+      }
+    }
+  }
+
+  QStringList failures;
+  int n = 0;
+  for (const Mutation& m : mutations) {
+    const QString copy = spoolDir.filePath(QString("case-%1.spool").arg(++n));
+    QFile out(copy);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(m.bytes);
+    out.close();
+    for (const QString& b : beside)
+      QFile::copy(b, spoolDir.filePath(QString("case-%1.%2").arg(n).arg(QFileInfo(b).suffix())));
+    const QStringList wrong = Unaccounted(RecoverLeftRun(copy, spoolDir.filePath("case.pdf")));
+    if (!wrong.isEmpty()) failures << m.what + ": " + wrong.join("; ");
+  }
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << mutations.size()
+                                  << " damaged files lose rows or print them twice:\n"
+                                  << failures.join('\n').toStdString();
 }
 
 // In a process with the write shim (the disk fills during the second

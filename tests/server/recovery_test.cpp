@@ -3,8 +3,14 @@
 // count as printed although the database refused to let them go.
 #include <gtest/gtest.h>
 
+#include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <QUuid>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -338,6 +344,141 @@ TEST(Recovery, ADamagedPageOfALeftDocumentIsNamedAndTheOtherPagesPrint) {
   const QString pdf = printtest::WaitForPdfTitled(title);
   ASSERT_FALSE(pdf.isEmpty());
   EXPECT_EQ(printtest::ReadPdfInfo(pdf).pages, 2);
+}
+
+// The ends of a spool file's records, from the header on: each record
+// carries its tag and the length of what follows (the file's format).
+QList<qint64> RecordEnds(const QString& path) {
+  QFile f(path);
+  QList<qint64> ends;
+  if (!f.open(QIODevice::ReadOnly)) return ends;
+  for (qint64 pos = 8; pos + 16 <= f.size();) {
+    f.seek(pos);
+    QDataStream in(f.read(12));
+    quint32 tag = 0;
+    quint64 body = 0;
+    in >> tag >> body;
+    pos += 12 + qint64(body) + 4;
+    ends << pos;
+  }
+  return ends;
+}
+
+// The cups-pdf files whose names hold text, in job order, once count of them
+// are complete (an empty list when they are not there in time).
+QStringList WaitForPdfsHolding(const QString& text, int count) {
+  QStringList found;
+  for (QElapsedTimer t; !t.isValid() || t.elapsed() < 60000; QThread::msleep(200)) {
+    if (!t.isValid()) t.start();
+    QMap<int, QString> byJob;
+    for (const QString& f : QDir(printtest::PdfDir()).entryList({"*" + text + "*.pdf"}))
+      byJob[QRegularExpression(R"(job_(\d+)\.pdf$)").match(f).captured(1).toInt()] =
+          QDir(printtest::PdfDir()).filePath(f);
+    found = byJob.values();
+    if (found.size() == count && printtest::ReadPdfInfo(found.last()).pages > 0) return found;
+  }
+  return {};
+}
+
+// Eight rows of one channel, each of its own colour, read back page by page
+// from the documents printed: the row's number, or "?".
+const QColor kRowColours[] = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255}, {0, 255, 255},
+                              {255, 0, 255}, {255, 255, 0}, {128, 0, 0}, {0, 0, 128}};
+
+QString RowsOnPages(const QStringList& pdfs) {
+  QString rows;
+  for (const QString& pdf : pdfs)
+    for (int p = 1; p <= printtest::ReadPdfInfo(pdf).pages; ++p) {
+      const QImage page = printtest::RenderPage(pdf, p, 20);
+      const QColor c = page.pixelColor(page.width() / 2, page.height() / 2);
+      QChar row = '?';
+      for (int i = 0; i < 8; ++i)
+        if (Near(c, kRowColours[i], 40)) row = QChar('1' + i);
+      rows += row;
+    }
+  return rows;
+}
+
+// Rows 1 to 4 of a batch printed into the document that waits for the rest
+// of the batch; a kill then, with rows 5 to 8 queued ("bitis" last); the
+// spool file damaged or lost before the next start. Every row prints once,
+// in order, or is named with its photograph and channel; none twice, none
+// lost without a word.
+TEST(Recovery, EveryRowOfADamagedLeftDocumentPrintsOnceOrIsNamed) {
+  if (!testsupport::HasPrintEnvironment()) GTEST_SKIP() << "needs the cups-pdf queues";
+  // The file's records: 0 the header, then each row's page and completion.
+  const auto page = [](int row) { return 2 * row - 1; };
+  const auto done = [](int row) { return 2 * row; };
+  const auto cut = [](const QString& path, qint64 at) { ASSERT_TRUE(QFile(path).resize(at)); };
+  struct Case {
+    const char* damage;
+    std::function<void(const QString&, const QList<qint64>&)> apply;
+    QString pages;  // the rows on the pages printed, in order
+    QList<int> named;
+  };
+  const QList<Case> cases = {
+      {"cut inside the pixels of row 2's page",
+       [&](const QString& p, const QList<qint64>& e) { cut(p, (e[page(2) - 1] + e[page(2)]) / 2); },
+       "15678",
+       {2, 3, 4}},
+      {"row 3's completion record removed",
+       [&](const QString& p, const QList<qint64>& e) {
+         QFile f(p);
+         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+         QByteArray bytes = f.readAll();
+         bytes.remove(e[done(3) - 1], e[done(3)] - e[done(3) - 1]);
+         f.resize(0);
+         f.write(bytes);
+       },
+       "12345678",
+       {}},
+      {"emptied", [&](const QString& p, const QList<qint64>&) { cut(p, 0); }, "5678", {1, 2, 3, 4}},
+      {"deleted",
+       [](const QString& p, const QList<qint64>&) { QFile::remove(p); },
+       "5678",
+       {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    ServerFolder folder;
+    const QString channel = "R" + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    QStringList photos;
+    const char* markers[] = {"basla", "2", "3", "4", "5", "6", "7", "bitis"};
+    const auto append = [&](int row) {
+      photos << MakePhoto(folder.Path(QString("%1.png").arg(row)), 600, 400, kRowColours[row - 1],
+                          kRowColours[row - 1]);
+      printjob::TPrintJob job = PackageJob(channel, photos.last(), markers[row - 1]);
+      job.paket = db::ckNormal;  // the photograph lies on the page's centre
+      folder.Append(job);
+    };
+    {
+      RealPrinterServer s(folder);
+      for (int row = 1; row <= 4; ++row) append(row);
+      s.server->Timer1Timer();
+      ASSERT_TRUE(folder.Queue().empty()) << s.window.errors.join('\n').toStdString();
+      ASSERT_TRUE(s.printer.Printing());
+    }  // the kill: the open document stays in the spool
+    for (int row = 5; row <= 8; ++row) append(row);
+    const QStringList spools = QDir(folder.Path("spool")).entryList({"*.spool"});
+    ASSERT_EQ(spools.size(), 1);
+    const QString spool = folder.Path("spool/" + spools[0]);
+    const QList<qint64> ends = RecordEnds(spool);
+    ASSERT_EQ(ends.size(), 9);
+    c.apply(spool, ends);
+
+    RealPrinterServer s(folder);
+    const QStringList said = s.server->Recover();
+    for (int i = 0; i < 3 && !folder.Queue().empty(); ++i) s.server->Timer1Timer();
+    EXPECT_TRUE(folder.Queue().empty());
+    EXPECT_EQ(RowsOnPages(WaitForPdfsHolding(channel, c.pages.startsWith('1') ? 2 : 1)), c.pages);
+    for (int row = 1; row <= 8; ++row) {
+      const bool named = std::any_of(said.begin(), said.end(), [&](const QString& m) {
+        return m.contains(photos[row - 1]) && m.contains('"' + channel + '"');
+      });
+      EXPECT_EQ(named, c.named.contains(row))
+          << "row " << row << " in: " << said.join('\n').toStdString();
+    }
+  }
 }
 
 // In a process with the write shim: the spool write of the second row's
