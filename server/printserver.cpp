@@ -317,9 +317,12 @@ void PrintServer::HandleKeptNote(const platform::KeptNote& kept, QStringList& me
   db::Connection& connection = *ADS_Baskilistesi.GetConnection();
   QStringList gone;
   try {
-    // A row still as the change found it prints again from the queue.
+    // A row still as the change found it prints again from the queue. A row
+    // whose marker alone a sheet changed (it opens the next sheet) had no
+    // copy on this one: it is named by the share that printed it, if any.
     for (const QueueChange& c : changes)
-      if (!ChangeStillToMake(connection, c)) gone << DescribeRow(c);
+      if (c.copiesLeft != c.copiesBefore && !ChangeStillToMake(connection, c))
+        gone << DescribeRow(c);
     for (qint32 row : kept.rows) {
       const bool named = std::any_of(changes.begin(), changes.end(),
                                      [&](const QueueChange& c) { return c.kimlik == row; });

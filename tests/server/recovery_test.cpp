@@ -283,6 +283,27 @@ TEST(Recovery, ARowWhosePageCannotBeReadBackPrintsAgainOrIsNamed) {
   EXPECT_TRUE(folder.Queue().empty());
 }
 
+// A sheet whose page cannot be read back, of a kept document: the rows
+// whose copies were on it and have left the queue are named; the row that
+// the sheet only marked to open the next sheet, printed and gone since, is
+// not.
+TEST(Recovery, ALostSheetNamesOnlyTheRowsWhoseCopiesItHeld) {
+  ServerFolder folder;
+  const QString first = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  const QString next = MakePhoto(folder.Path("b.png"), 600, 400, kRed, kGreen);
+  ServerUnderTest s(folder);
+  s.printer.kept = [&](const platform::KeptNoteHandler& handle) {
+    handle({EncodeQueueChanges({{1, first, 2, 0, {}, {}, "S"}, {2, next, 3, 3, {}, "devam", "S"}}),
+            {1},
+            false});
+    return QStringList();
+  };
+  const QStringList said = s.server->Recover();
+  ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+  EXPECT_TRUE(said[0].contains(first)) << said[0].toStdString();
+  EXPECT_FALSE(said[0].contains(next)) << said[0].toStdString();
+}
+
 // A kept document found damaged at a tick (it waited for the scheduler and
 // the disk spoilt it meanwhile): the file set aside and the row whose page
 // cannot be read back are reported once, not at every tick; a document that
