@@ -3,7 +3,6 @@
 // count as printed although the database refused to let them go.
 #include <gtest/gtest.h>
 
-#include <QDataStream>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -22,6 +21,7 @@
 #include "serverfixture.h"
 #include "tests/printer/printed_pdf.h"
 #include "tests/support/serverrun.h"
+#include "tests/support/spoolrecords.h"
 
 namespace server::test {
 namespace {
@@ -367,24 +367,6 @@ TEST(Recovery, ADamagedPageOfALeftDocumentIsNamedAndTheOtherPagesPrint) {
   EXPECT_EQ(printtest::ReadPdfInfo(pdf).pages, 2);
 }
 
-// The ends of a spool file's records, from the header on: each record
-// carries its tag and the length of what follows (the file's format).
-QList<qint64> RecordEnds(const QString& path) {
-  QFile f(path);
-  QList<qint64> ends;
-  if (!f.open(QIODevice::ReadOnly)) return ends;
-  for (qint64 pos = 8; pos + 16 <= f.size();) {
-    f.seek(pos);
-    QDataStream in(f.read(12));
-    quint32 tag = 0;
-    quint64 body = 0;
-    in >> tag >> body;
-    pos += 12 + qint64(body) + 4;
-    ends << pos;
-  }
-  return ends;
-}
-
 // The cups-pdf files whose names hold text, in job order, once count of them
 // are complete (an empty list when they are not there in time).
 QStringList WaitForPdfsHolding(const QString& text, int count) {
@@ -483,7 +465,7 @@ TEST(Recovery, EveryRowOfADamagedLeftDocumentPrintsOnceOrIsNamed) {
     const QStringList spools = QDir(folder.Path("spool")).entryList({"*.spool"});
     ASSERT_EQ(spools.size(), 1);
     const QString spool = folder.Path("spool/" + spools[0]);
-    const QList<qint64> ends = RecordEnds(spool);
+    const QList<qint64> ends = testsupport::SpoolRecordEnds(spool);
     ASSERT_EQ(ends.size(), 9);
     c.apply(spool, ends);
 

@@ -5,13 +5,15 @@
 // stopped and started again under the running server; then the spool on a
 // small disk that fills and is freed meanwhile; then servers started on the
 // same folder at the same instant, among kills; then the server's journal
-// damaged or deleted between kills. Every printed copy is read back from the
+// damaged or deleted between kills; then the spool files that kills leave
+// damaged or deleted before each restart. Every printed copy is read back from the
 // cups-pdf files (each photograph carries its job's number in rings) and
-// counted: nothing lost, nothing twice, in queue order.
+// counted: nothing lost (or, for a damaged spool file, named by its
+// photograph), nothing twice, in queue order.
 //
 //   scripts/soak [kills] [lock seconds] [outage seconds] [disk seconds]
-//                [second-server rounds] [journal kills]
-//   (110, 30, 60, 180, 40 and 40; 0 passes a phase over)
+//                [second-server rounds] [journal kills] [spool kills]
+//   (110, 30, 60, 180, 40, 40 and 40; 0 passes a phase over)
 //
 // The script starts the build folder's scheduler (scripts/cups) and points
 // this program at it; it stops and starts that scheduler for the outage.
@@ -22,6 +24,7 @@
 #include "tests/soak/diskphase.h"
 #include "tests/soak/journalphase.h"
 #include "tests/soak/secondservers.h"
+#include "tests/soak/spoolphase.h"
 #include "tests/soak/studio.h"
 
 namespace soak {
@@ -135,7 +138,7 @@ bool OutagePhase(Studio& studio, const QString& tag, int outageSeconds) {
 }
 
 int Run(int kills, int lockSeconds, int outageSeconds, int diskSeconds, int serverRounds,
-        int journalKills) {
+        int journalKills, int spoolKills) {
   CheckTheRingCode();
   const QString run = QString::number(QRandomGenerator::global()->bounded(10000, 99999));
   QTemporaryDir dir(QDir(env("RAVELT_BINARY_DIR")).filePath("soak-XXXXXX"));
@@ -151,6 +154,7 @@ int Run(int kills, int lockSeconds, int outageSeconds, int diskSeconds, int serv
   if (diskSeconds > 0) ok = DiskPhase(studio, tag + "d", diskSeconds) && ok;
   if (serverRounds > 0) ok = SecondServerPhase(studio, tag + "s", serverRounds) && ok;
   if (journalKills > 0) ok = JournalPhase(studio, tag + "j", journalKills) && ok;
+  if (spoolKills > 0) ok = SpoolPhase(studio, tag + "f", spoolKills) && ok;
   studio.Kill();
   if (ok) QDir(dir.path()).removeRecursively();
   say(ok ? "soak: passed" : "soak: FAILED (the program folder is kept)");
@@ -167,5 +171,6 @@ int main(int argc, char** argv) {
   const auto arg = [&](int i, int otherwise) {
     return args.size() > i ? args[i].toInt() : otherwise;
   };
-  return soak::Run(arg(1, 110), arg(2, 30), arg(3, 60), arg(4, 180), arg(5, 40), arg(6, 40));
+  return soak::Run(arg(1, 110), arg(2, 30), arg(3, 60), arg(4, 180), arg(5, 40), arg(6, 40),
+                   arg(7, 40));
 }
