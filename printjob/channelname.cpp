@@ -24,6 +24,27 @@ QString StoredChannelName(const QString& typed, bool biometric) {
   return QStringLiteral("Bio - ") + name;
 }
 
+QString FoldedChannelName(const QString& name) {
+  constexpr char16_t kDottedCapitalI = u'\u0130';
+  constexpr char16_t kDotlessSmallI = u'\u0131';
+  QString folded;
+  folded.reserve(name.size());
+  for (const QChar c : name) {
+    if (c == kDottedCapitalI) {
+      folded += QLatin1Char('i');
+    } else if (c == QLatin1Char('I')) {
+      folded += QChar(kDotlessSmallI);
+    } else {
+      folded += c.toLower();
+    }
+  }
+  return folded;
+}
+
+bool SameChannelName(const QString& a, const QString& b) {
+  return FoldedChannelName(a) == FoldedChannelName(b);
+}
+
 bool LeavesSetupFolder(const QString& name) {
   return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
          name.contains(QStringLiteral("..")) || std::any_of(name.begin(), name.end(), IsControl);

@@ -16,6 +16,15 @@ QString TrimChannelName(const QString& text);
 // front for a biometric channel unless it already begins with "Bio".
 QString StoredChannelName(const QString& typed, bool biometric);
 
+// The name with its letter case folded by the Turkish rules, for comparing
+// names without regard to letter case: İ folds to i and I to ı (the two
+// Turkish i), every other letter to its Unicode lower case (Ş ş, Ğ ğ, Ç ç,
+// Ö ö, Ü ü and the ASCII letters).
+QString FoldedChannelName(const QString& name);
+
+// Whether two names are the same without regard to letter case (Turkish rules).
+bool SameChannelName(const QString& a, const QString& b);
+
 // Whether a name would lead its setup file out of KNL: a path separator,
 // "..", or a control character in it.
 bool LeavesSetupFolder(const QString& name);

@@ -686,14 +686,19 @@ TChannelLayout TForm8::FieldLayout() const {
   return v;
 }
 
+// Names compare without regard to letter case by the Turkish rules, which
+// no collation of SQLite follows (its NOCASE folds the ASCII letters only,
+// and no Unicode fold pairs I with ı or İ with i): the names are compared
+// here, each stored name against the given one.
 bool TForm8::NameTaken(const QString& name) {
   db::Dataset& q = DataModule5->ads_sorgu;
   q.Close();
-  // kanalismi compares without regard to letter case (Turkish letters too).
-  q.SetCommandText(QStringLiteral("select * from kanal where kanalismi = :ad collate nocase"));
-  q.setParam(QStringLiteral("ad"), name);
+  q.SetCommandText(QStringLiteral("select * from kanal"));
   q.Open();
-  return !q.IsEmpty();
+  for (; !q.Eof(); q.Next()) {
+    if (printjob::SameChannelName(q.FieldByName("kanalismi").AsString(), name)) return true;
+  }
+  return false;
 }
 
 void TForm8::sButton3Click() {

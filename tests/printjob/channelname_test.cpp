@@ -67,5 +67,31 @@ TEST(ChannelSetupFile, EditorAndServerAgreeOnTheFile) {
   }
 }
 
+// Letter case folds by the Turkish rules: İ pairs with i and I with ı.
+TEST(ChannelRules, NamesCompareWithoutRegardToTurkishLetterCase) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"Şık Çiçek İğne Işık", "şık çiçek iğne ışık", true},
+      {"Şık Çiçek İğne Işık", "ŞIK ÇİÇEK İĞNE IŞIK", true},
+      {"ÖĞÜT ÜZÜM", "öğüt üzüm", true},
+      {"Normal 15x10", "NORMAL 15X10", true},
+      {"İzmir", "izmir", true},
+      {"Işık", "ışık", true},
+      {"Işık", "işik", false},  // I is the capital of ı, not of i
+      {"İzmir", "ızmir", false},
+      {"Bio - Kare", "Bio - kare", true},
+      {"Kare", "Kare ", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SameChannelName(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same)
+        << c.a << " / " << c.b;
+  }
+  // One letter for one: the fold keeps the name's length.
+  EXPECT_EQ(FoldedChannelName(QString::fromUtf8("İIŞĞÇÖÜ")), QString::fromUtf8("iışğçöü"));
+}
+
 }  // namespace
 }  // namespace printjob

@@ -602,3 +602,48 @@ TEST_F(ChannelEditorKeys, DeleteInTheSettingsEditsDeletesWithoutAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names that differ only in letter case by the Turkish rules are one
+// channel: the second and third are refused and leave no setup file.
+TEST_F(ChannelEditor, NamesDifferingOnlyInTurkishLetterCaseAreDuplicates) {
+  Start({Channel("A", 0)}, "A");
+  ShowMain();
+  TForm8* e = OpenEditor();
+  NewChannel(e, "Şık Çiçek İğne Işık");
+  Click(e, "sButton3");
+  ASSERT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+  for (const char* other :
+       {"şık çiçek iğne ışık", "ŞIK ÇİÇEK İĞNE IŞIK", " ŞıK çİçEK iĞnE ıŞıK "}) {
+    SCOPED_TRACE(other);
+    dialogs.messages.clear();
+    NewChannel(e, QString::fromUtf8(other));
+    Click(e, "sButton3");
+    EXPECT_EQ(dialogs.messages, QStringList{"Aynı Kanaldan var... Lüften Adı Değiştiriniz."});
+    EXPECT_EQ(e->EditorMode(), "YENİ");
+    Click(e, "sButton4");
+  }
+  // Renaming the channel by its letter case alone: its own row matches.
+  ASSERT_TRUE(DataModule5->ADS_kanal.Locate("kanalismi", "Şık Çiçek İğne Işık"));
+  Click(e, "sButton1");
+  dialogs.messages.clear();
+  e->KanalAdi->setText("ŞIK ÇİÇEK İĞNE IŞIK");
+  Click(e, "sButton3");
+  EXPECT_EQ(dialogs.messages, QStringList{"Aynı Kanaldan var... Lüften Adı Değiştiriniz."});
+  EXPECT_EQ(e->EditorMode(), "DÜZENLEME");
+  Click(e, "sButton4");
+  // A dotless I is no dotted i: "IŞIK" and "işik" are two names.
+  NewChannel(e, "işik");
+  Click(e, "sButton3");
+  EXPECT_EQ(e->EditorMode(), "NORM");
+
+  const auto rows = StoredChannels(folder.path());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1]["kanalismi"].toString(), "Şık Çiçek İğne Işık");
+  EXPECT_EQ(rows[2]["kanalismi"].toString(), "işik");
+  EXPECT_EQ(QDir(File("KNL")).entryList(QDir::Files),
+            (QStringList{"işik.cfg", "Şık Çiçek İğne Işık.cfg"}));
+}
+
+}  // namespace
