@@ -19,7 +19,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <limits>
 
 #include "db/dataset.h"
 #include "platform/application.h"
@@ -252,11 +251,8 @@ QWidget* TForm8::BuildSizesSheet() {
     edit->setFixedWidth(90);
     return edit;
   };
-  // Any print size whose tenths of a millimetre (pwidth, pheight) still fit
-  // the Integer column.
-  const int largestPrint = std::numeric_limits<int>::max() / 10;
-  baskieni = spin("baskieni", 1, largestPrint);
-  baskiboyu = spin("baskiboyu", 1, largestPrint);
+  baskieni = spin("baskieni", 1, kLongestPrintMm);
+  baskiboyu = spin("baskiboyu", 1, kLongestPrintMm);
   rulo = readOnly("rulo");
   kesimboyu = readOnly("kesimboyu");
   stepX = spin("stepX", 1, kMostCopiesAcross);

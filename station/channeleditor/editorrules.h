@@ -18,6 +18,14 @@ inline constexpr int kPreviewCutMm = 100;
 inline constexpr int kMostCopiesAcross = 30;  // stepX, stepY: from 1
 inline constexpr int kWidestGapMm = 30;       // gaps and margins: from 0
 
+// The longest side of a print (baskieni, baskiboyu: from 1): the side of the
+// largest square print that the server can hold in page pixels, Round(1467 x
+// 11.8)^2 = 17311^2, within the imaging layer's 300 million pixels. Every
+// later computation holds for sides from 1 to it: pwidth and pheight, the
+// multi-photo editor's print aspect (at most 6112 : 4, its ratio 15280000 in
+// ten-thousandths) and cell margins, the server's print and page pixels.
+inline constexpr int kLongestPrintMm = 1467;
+
 // The names that must not be taken yet for a save to go through: the trimmed
 // name and, when it differs, the stored name. In edit mode a name equal,
 // letter for letter, to the row's own name is left out (no check needed).

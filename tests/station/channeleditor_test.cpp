@@ -11,12 +11,17 @@
 #include <QSlider>
 #include <QSqlQuery>
 #include <QTableView>
+#include <algorithm>
+#include <limits>
 #include <tuple>
 
+#include "imaging/image.h"
 #include "platform/printer/printsetupdialog.h"
 #include "platform/profile.h"
+#include "printjob/units.h"
 #include "station/ayarlar.h"
 #include "station/datamodule.h"
+#include "station/editor/editorlayout.h"
 #include "station/mainwindow/mainwindow.h"
 #include "station/stationstate.h"
 #include "station/widgets/pictureview.h"
@@ -644,6 +649,59 @@ TEST_F(ChannelEditor, NamesDifferingOnlyInTurkishLetterCaseAreDuplicates) {
   EXPECT_EQ(rows[2]["kanalismi"].toString(), "işik");
   EXPECT_EQ(QDir(File("KNL")).entryList(QDir::Files),
             (QStringList{"işik.cfg", "Şık Çiçek İğne Işık.cfg"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A print size typed past its bound is saved at the bound, and every later
+// computation on the channel's numbers holds for the sizes the fields take:
+// the multi-photo editor's print aspect and cell margins (whose print area
+// every job row carries as panelw and panelh), and the server's print pixels.
+TEST_F(ChannelEditorKeys, APrintSizePastItsBoundIsSavedAtTheBound) {
+  TForm8* e = EditFirstChannel();
+  TypeAndLeave(e->baskiboyu, "1468");
+  EXPECT_EQ(e->baskiboyu->Text(), "1467");
+  TypeAndLeave(e->baskieni, "99999999");
+  TypeAndLeave(e->baskiboyu, "1");
+  EXPECT_EQ(e->baskieni->Text(), "1467");
+  Click(e, "sButton3");
+  const Row r = StoredChannels(folder.path())[0];
+  EXPECT_EQ(r["baskieni"].toInt(), 1467);
+  EXPECT_EQ(r["pwidth"].toInt(), 14670);
+  EXPECT_EQ(r["pheight"].toInt(), 10);
+
+  const int longest = e->baskieni->maximum();
+  ASSERT_EQ(e->baskiboyu->maximum(), longest);
+  ASSERT_EQ(e->baskieni->minimum(), 1);
+  for (const auto& [w, h] : {std::pair{longest, 1},
+                             {1, longest},
+                             {longest, longest},
+                             {longest, longest - 1},
+                             {1, 1},
+                             {152, 102}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    const station::PrintAspect aspect =
+        station::ComputePrintAspect(printjob::TenthsOfMm(w), printjob::TenthsOfMm(h));
+    ASSERT_GT(aspect.Short, 0);
+    EXPECT_LE(static_cast<long double>(aspect.Long) / aspect.Short * 10000,
+              std::numeric_limits<int>::max());
+    // The cells of the window at its design size and maximised on a large screen.
+    for (const QSize cell : {QSize(409, 253), QSize(1260, 980)}) {
+      const station::CellFit fit =
+          station::FitPhotoCellsToPrintAspect(aspect, cell.width(), cell.height());
+      const int most = 2 * std::max(cell.width(), cell.height());
+      EXPECT_GE(fit.printAreaWidth, 0);
+      EXPECT_LE(fit.printAreaWidth, most);
+      EXPECT_GE(fit.printAreaHeight, 0);
+      EXPECT_LE(fit.printAreaHeight, most);
+    }
+    // The server brings the print to page pixels, a picture it can hold.
+    EXPECT_LE(qint64(printjob::MmToPixels(w)) * printjob::MmToPixels(h), imaging::kMaxPixels);
+  }
+  EXPECT_GT(qint64(printjob::MmToPixels(longest + 1)) * printjob::MmToPixels(longest + 1),
+            imaging::kMaxPixels);
 }
 
 }  // namespace
