@@ -12,12 +12,14 @@
 // process start-up: ImageMagick's is measured and taken off. Also: ten queued
 // jobs against ten times one, the peak memory of a job and of a batch (whose
 // run prepares the photographs of the rows behind the current one) against
-// the photograph decoded at the print's decode scale, and the cost of an
-// idle tick.
+// the least a job holds at once (the photograph decoded at the print's decode
+// scale, the page and the page writer's buffers), and beside the decoded
+// photograph alone for comparison, and the cost of an idle tick.
 //
 // RAVELT_BENCH_PHOTO names another JPEG to run on. The scheduler of the build
 // folder (scripts/cups start, which scripts/bench does) takes the documents.
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +30,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "bench/benchtools.h"
 #include "db/dataset.h"
@@ -39,6 +42,7 @@
 #include "printjob/row.h"
 #include "printjob/units.h"
 #include "server/channelprinter.h"
+#include "server/pagecompose.h"
 #include "server/pagelayout.h"
 #include "server/preparephoto.h"
 #include "server/printserver.h"
@@ -139,14 +143,42 @@ struct Server {
 };
 
 // What the server works out for the job: the fitted size, the part shown,
-// the decoded size (DCT scale) and the cells' corners and turn.
+// the decoded size (DCT scale) and the cells' corners and turn; and the
+// bytes that the page writer keeps of the job's page.
 struct JobGeometry {
   QSize decodeAtLeast, fitted, page, cell;
   QRect shown;
   bool turnPhoto = false, turnCell = false;
   std::vector<QPoint> cells;
   QSize decoded;
+  qint64 writerBytes = 0;
 };
+
+// What the page writer keeps of a page until it is written: its pixels
+// deflated as the PDF stores them (zlib's fastest level, rows unfiltered),
+// in bands deflated side by side (a band per 256 kB of pixels, at most one
+// per core), each band with its deflate state (zlib's own figure:
+// 2^(windowBits + 2) + 2^(memLevel + 9) bytes).
+qint64 PageWriterBytes(const Image& page) {
+  const qint64 rowBytes = qint64(page.Width()) * 3, total = rowBytes * page.Height();
+  z_stream z{};
+  deflateInit2(&z, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::vector<uchar> out(deflateBound(&z, uLong(total)));
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  for (int y = 0; y < page.Height(); ++y) {
+    z.next_in = const_cast<uchar*>(page.Row(y));
+    z.avail_in = uInt(rowBytes);
+    deflate(&z, Z_NO_FLUSH);
+  }
+  deflate(&z, Z_FINISH);
+  const qint64 deflated = qint64(z.total_out);
+  deflateEnd(&z);
+  const qint64 cores = std::max(1u, std::thread::hardware_concurrency());
+  const qint64 bands =
+      std::clamp<qint64>(total / (256 * 1024), 1, std::min<qint64>(cores, page.Height()));
+  return deflated + bands * ((1 << (MAX_WBITS + 2)) + (1 << (8 + 9)));
+}
 
 JobGeometry Geometry(const QString& photo) {
   // The job as the server reads it from its queue row.
@@ -158,6 +190,12 @@ JobGeometry Geometry(const QString& photo) {
   q.Open();
   server::TServerJob job;
   server::ReadServerJob(printjob::DatasetRow(q), job);
+  // The job's page as the package run composes it.
+  server::TServerJob printed = job;
+  server::WorkingView view;
+  server::PreparePhoto(printed, printjob::DatasetRow(q), view, {});
+  Image composed = server::WhitePage(printed, server::kPageDpi);
+  server::PlaceGridCopies(composed, printed, view.image, 90, false);
   const QSize panel(job.panelw, job.panelh);
   const imaging::ImageParams p = imaging::ReadParams(photo);
   const QSize original(p.width, p.height);
@@ -174,6 +212,7 @@ JobGeometry Geometry(const QString& photo) {
   const server::PageGeometry page = server::PageFor(job);
   g.page = QSize(page.width, page.height);
   g.decoded = imaging::LoadAtLeast(photo, g.decodeAtLeast).Size();
+  g.writerBytes = PageWriterBytes(composed);
   return g;
 }
 
@@ -366,13 +405,28 @@ int main(int argc, char** argv) {
   long firstKb = 0, laterKb = 0, batchKb = 0;
   std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld %ld", &firstKb, &laterKb,
               &batchKb);
+  // The floor of a job's memory: its photograph decoded, its page and what
+  // the page writer keeps of the page, which a batch holds at once (it
+  // decodes the next photograph while a page is written). A figure is what
+  // the job adds to what the process held before it: a later job finds the
+  // memory that the first one freed still held.
   const double decodedMb = double(g.decoded.width()) * g.decoded.height() * 3 / 1e6;
+  const double pageMb = double(g.page.width()) * g.page.height() * 3 / 1e6;
+  const double writerMb = g.writerBytes / 1e6, floorMb = decodedMb + pageMb + writerMb;
+  std::printf(
+      "memory floor of the job: decoded photograph %.1f MB + page %.1f MB + page writer %.1f MB "
+      "= %.1f MB\n",
+      decodedMb, pageMb, writerMb, floorMb);
   for (const auto& [what, kb] : {std::pair{"peak memory of a first job", firstKb},
                                  {"peak memory of a later job", laterKb},
-                                 {"peak memory of a later ten-job batch", batchKb}})
-    std::printf("%-44s %8.1f MB   decoded photograph %.1f MB   ratio %.2f   target <= 2x: %s\n",
-                what, kb * 1.024 / 1000, decodedMb, kb * 1.024 / 1000 / decodedMb,
-                kb * 1.024 / 1000 <= 2 * decodedMb ? "met" : "NOT MET");
+                                 {"peak memory of a later ten-job batch", batchKb}}) {
+    const double mb = kb * 1.024 / 1000;
+    std::printf(
+        "%-44s %8.1f MB   floor %.1f MB   ratio %.2f   target <= 1.5x: %s   (beside the "
+        "decoded photograph %.1f MB: ratio %.2f)\n",
+        what, mb, floorMb, mb / floorMb, mb <= 1.5 * floorMb ? "met" : "NOT MET", decodedMb,
+        mb / decodedMb);
+  }
 
   std::printf("%-44s %8.4f %% of a core (a tick every 3 s, event loop running)\n",
               "idle tick on an empty queue", IdleTickCorePercent());
