@@ -33,6 +33,7 @@
 #include "station/imageerrortext.h"
 #include "station/mainwindowface.h"
 #include "station/stationstate.h"
+#include "station/widgets/clickguard.h"
 #include "station/widgets/colourstrip.h"
 #include "station/widgets/radiogroup.h"
 #include "station/widgets/screen.h"
@@ -246,6 +247,7 @@ void TMainForm::BuildControls() {
   connect(sBitBtn13, &QPushButton::clicked, this, &TMainForm::sBitBtn13Click);
   connect(sBitBtn12, &QPushButton::clicked, this, &TMainForm::sBitBtn12Click);
   connect(Baskimodu, &RadioGroup::Changed, this, &TMainForm::sBitBtn13Click);
+  station::GuardAgainstRepeatedClicks(sBitBtn1);
   connect(sBitBtn1, &QPushButton::clicked, this, &TMainForm::sBitBtn1Click);
   connect(AdvGroupBox2, &QGroupBox::clicked, this, &TMainForm::AdvGroupBox2CheckBoxClick);
   connect(CheckListBox1, &QListWidget::itemChanged, this, &TMainForm::CheckListBox1ClickCheck);

@@ -21,6 +21,7 @@
 #include "station/mainwindowface.h"
 #include "station/redeye/redeyewindow.h"
 #include "station/stationstate.h"
+#include "station/widgets/clickguard.h"
 #include "station/widgets/flowpanel.h"
 #include "station/widgets/look.h"
 #include "station/widgets/screen.h"
@@ -142,6 +143,7 @@ void TForm1::BuildBottomStrip() {
   // Only a loaded group can be sent: when the cells cannot be laid out (a
   // channel without a print aspect) nothing is loaded and nothing is sent.
   sBitBtn1->setEnabled(false);
+  station::GuardAgainstRepeatedClicks(sBitBtn1);
   connect(sBitBtn1, &QPushButton::clicked, this, &TForm1::sBitBtn1Click);
 }
 
@@ -326,6 +328,10 @@ void TForm1::LoadNextBatch() {
   }
   for (int i = 0; i < n; ++i) PhotoList().item(i)->setCheckState(Qt::Checked);
   s.CellsInUse = n;
+  // The group is painted, and a click made while it loaded reaches the
+  // disabled button, before "GÖNDER" can send it.
+  QCoreApplication::processEvents();
+  if (!alive || closing_) return;
   sBitBtn1->setEnabled(true);
   for (TFrame2* cell : cells_) cell->ApplyFitMode();
   PrefetchNextGroup();

@@ -35,6 +35,7 @@
 #include "station/printerlist.h"
 #include "station/printserverlauncher.h"
 #include "station/stationstate.h"
+#include "station/widgets/clickguard.h"
 #include "station/widgets/pictureview.h"
 #include "station/widgets/radiogroup.h"
 #include "station/widgets/screen.h"
@@ -259,6 +260,7 @@ void TForm6::BuildWorkControls() {
   sBitBtn1 =
       BigButton(QStringLiteral("BASKIYA GEÇ"), "sBitBtn1", QStyle::SP_DialogApplyButton, this);
   sBitBtn1->setGeometry(540, 440, 200, 130);
+  station::GuardAgainstRepeatedClicks(sBitBtn1);
   connect(sBitBtn1, &QToolButton::clicked, this, &TForm6::sBitBtn1Click);
   sBitBtn2 = BigButton(QStringLiteral("BİOMETRİK BASKI"), "sBitBtn2",
                        QStyle::SP_FileDialogContentsView, this);
@@ -267,6 +269,9 @@ void TForm6::BuildWorkControls() {
   Button2->setObjectName("Button2");
   Button2->setGeometry(10, 530, 150, 40);
   connect(Button2, &QPushButton::clicked, this, &TForm6::Button2Click);
+  // The biometric panel may stand over it: the rest of a burst that sent the
+  // panel's photograph opens no new panel.
+  station::GuardAgainstRepeatedClicks(sBitBtn2);
   connect(sBitBtn2, &QToolButton::clicked, this, &TForm6::sBitBtn2Click);
 
   fotolist = new QListWidget(this);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QWindow>
 
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -43,6 +44,8 @@
 #include "tests/support/serverrun.h"
 #include "tests/support/stationqueue.h"
 #include "tests/support/underlocale.h"
+#include "tests/support/xmouse.h"
+#include "tests/support/xserver.h"
 
 using namespace stationtest;
 using station::CropMargins;
@@ -605,6 +608,30 @@ TEST_F(BiometricSending, AnEmptiedCopiesFieldFailsTheSendByMouseAndByEnter) {
     EXPECT_TRUE(panel.isNull());
     EXPECT_TRUE(Queue().empty());
     EXPECT_TRUE(TempFiles().isEmpty());
+  }
+}
+
+// "BASKIYA  GÖNDER" double or triple clicked by the X server's mouse sends
+// once: the first click ends the panel, and the clicks after it do nothing,
+// neither on the panel nor on the main window that it uncovers.
+TEST_F(BiometricSending, ADoubleOrTripleClickOnBaskiyaGonderSendsOnce) {
+  RUN_ON_X_SERVER(false);
+  testsupport::XMouse mouse;
+  ASSERT_TRUE(mouse.Ok());
+  for (const auto& [clicks, gapMs] : {std::pair{2, 60}, {3, 250}}) {
+    SCOPED_TRACE(testing::Message() << clicks << " clicks " << gapMs << " ms apart");
+    QPointer<TMainForm> panel = Detected();
+    ASSERT_TRUE(Eventually([&] { return panel->windowHandle()->isExposed(); }, 10000));
+    dialogs.fileAnswers = {{photoFile}};  // what a second "BİOMETRİK BASKI" would take
+    mouse.Clicks(panel->sBitBtn1, clicks, gapMs);
+    ASSERT_TRUE(Eventually([&] { return panel.isNull(); }, 10000));
+    LetThrough(clicks * gapMs + 800);
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_EQ(Queue().size(), 1u);
+    EXPECT_FALSE(MainForm.Exists());
+    EXPECT_EQ(dialogs.fileAnswers.size(), 1u);
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << dialogs.messages.join("|").toStdString();
+    dialogs.fileAnswers.clear();
   }
 }
 

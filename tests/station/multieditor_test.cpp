@@ -12,7 +12,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QToolButton>
+#include <QWindow>
 
 #include "db/connection.h"
 #include "db/dataset.h"
@@ -30,6 +32,7 @@
 #include "station/widgets/zoomview.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
+#include "tests/support/xmouse.h"
 #include "tests/support/xserver.h"
 
 using namespace stationtest;
@@ -121,6 +124,62 @@ class MultiEditor : public StationWindows {
     return out;
   }
   static void SetCopies(TFrame2* cell, const QString& copies) { cell->Edit1->setText(copies); }
+
+  // The editor on the screen with its group loaded, ready for a click.
+  TForm1* StartBatchOnScreen(const QStringList& photos) {
+    TForm1* e = StartBatch(photos);
+    EXPECT_TRUE(
+        Eventually([&] { return e->windowHandle() && e->windowHandle()->isExposed(); }, 10000));
+    EXPECT_TRUE(e->sBitBtn1->isEnabled());
+    LetThrough(100);
+    return e;
+  }
+  void CloseAndEmptyTheQueue(TForm1* e) {
+    e->close();
+    WaitUntilClosed();
+    Exec("delete from baskilistesi");
+  }
+  static QStringList Names(const QStringList& photos, int from, int to) {
+    QStringList out;
+    for (int i = from; i < to; ++i) out << QFileInfo(photos[i]).fileName();
+    return out;
+  }
+
+  // Double and triple clicks on "GÖNDER", made by the X server's mouse:
+  // each sends the one group that was shown, and the next group stays on
+  // the screen until a click of its own sends it.
+  void ExpectEveryBurstOnGonderToSendOneGroup() {
+    testsupport::XMouse mouse;
+    ASSERT_TRUE(mouse.Ok());
+    const struct Burst {
+      int photos, clicks, gapMs;
+    } bursts[] = {{7, 2, 30}, {7, 2, 60}, {13, 2, 250}, {13, 3, 30}, {13, 3, 300}};
+    int batch = 0;
+    for (const Burst& b : bursts) {
+      SCOPED_TRACE(testing::Message() << b.photos << " photographs, " << b.clicks << " clicks "
+                                      << b.gapMs << " ms apart");
+      const QStringList photos = Photos(b.photos, QString("c%1-").arg(batch++));
+      TForm1* e = StartBatchOnScreen(photos);
+      mouse.Clicks(e->sBitBtn1, b.clicks, b.gapMs);
+      ASSERT_TRUE(Eventually([&] { return Queue().size() >= 6; }, 10000));
+      LetThrough(b.clicks * b.gapMs + 800);  // the rest of the burst, and more
+      ASSERT_TRUE(Form1.Exists());
+      EXPECT_EQ(Markers(),
+                (QStringList{"basla", QString::number(b.photos - 1), QString::number(b.photos - 2),
+                             QString::number(b.photos - 3), QString::number(b.photos - 4),
+                             QString::number(b.photos - 5)}));
+      EXPECT_EQ(Shown(e), Names(photos, 6, std::min(12, b.photos)));
+      EXPECT_TRUE(e->sBitBtn1->isEnabled());
+      if (b.photos == 13) {
+        mouse.Clicks(e->sBitBtn1, 1, 0);  // one click later: the next group
+        ASSERT_TRUE(Eventually([&] { return Queue().size() >= 12; }, 10000));
+        LetThrough(500);
+        EXPECT_EQ(Queue().size(), 12u);
+        EXPECT_EQ(Shown(e), Names(photos, 12, 13));
+      }
+      CloseAndEmptyTheQueue(e);
+    }
+  }
 };
 
 TEST_F(MultiEditor, ABatchOfSevenFromTheMainWindowToTheQueue) {
@@ -548,6 +607,65 @@ TEST_F(MultiEditor, TheNextGroupDecodedAheadRecordsWhatAPlainLoadRecords) {
     EXPECT_EQ(r.panelw, ahead[i].panelw) << i;
     EXPECT_EQ(r.panelh, ahead[i].panelh) << i;
     EXPECT_EQ(plain.Model().Picture().Picture().Q(), pictures[i]) << i;
+  }
+}
+
+TEST_F(MultiEditor, EveryDoubleOrTripleClickOnGonderSendsOneGroup) {
+  RUN_ON_X_SERVER(false);
+  ExpectEveryBurstOnGonderToSendOneGroup();
+}
+
+TEST_F(MultiEditor, EveryDoubleOrTripleClickOnGonderSendsOneGroupUnderAWindowManager) {
+  RUN_ON_X_SERVER(true);
+  ExpectEveryBurstOnGonderToSendOneGroup();
+}
+
+// A click that comes while the next group loads, the program busy with it,
+// reaches "GÖNDER" before the group is on the screen: it does nothing.
+TEST_F(MultiEditor, AClickWhileTheNextGroupLoadsDoesNothing) {
+  RUN_ON_X_SERVER(false);
+  testsupport::XMouse mouse;
+  ASSERT_TRUE(mouse.Ok());
+  const QStringList photos = Photos(7);
+  TForm1* e = StartBatchOnScreen(photos);
+  // The photo list is ticked at the end of the loading, after the last
+  // photograph is in its cell: the click comes there, the program busy.
+  bool clicked = false;
+  QObject::connect(main->fotolist, &QListWidget::itemChanged, e, [&] {
+    if (clicked) return;
+    clicked = true;
+    mouse.Clicks(e->sBitBtn1, 1, 0);
+    QThread::msleep(300);
+  });
+  e->sBitBtn1->click();  // the first group sent
+  LetThrough(800);
+  EXPECT_TRUE(clicked);
+  ASSERT_TRUE(Form1.Exists());
+  EXPECT_EQ(Queue().size(), 6u);
+  EXPECT_EQ(Shown(e), QStringList{"p6.png"});
+  CloseAndEmptyTheQueue(e);
+}
+
+// "BASKIYA GEÇ" double or triple clicked opens one editor on one choice of
+// photographs.
+TEST_F(MultiEditor, ADoubleOrTripleClickOnBaskiyaGecOpensOneEditor) {
+  RUN_ON_X_SERVER(false);
+  testsupport::XMouse mouse;
+  ASSERT_TRUE(mouse.Ok());
+  ASSERT_TRUE(Eventually([&] { return main->windowHandle()->isExposed(); }, 10000));
+  for (const auto& [clicks, gapMs] : {std::pair{2, 60}, {3, 250}}) {
+    SCOPED_TRACE(testing::Message() << clicks << " clicks " << gapMs << " ms apart");
+    const QStringList photos = Photos(3, QString("g%1-").arg(clicks));
+    dialogs.fileAnswers = {photos, Photos(2, "other"), Photos(2, "third")};
+    mouse.Clicks(main->sBitBtn1, clicks, gapMs);
+    ASSERT_TRUE(Eventually([&] { return Form1.Exists() && Form1->sBitBtn1->isEnabled(); }, 10000));
+    LetThrough(clicks * gapMs + 800);
+    ASSERT_TRUE(Form1.Exists());
+    EXPECT_EQ(dialogs.fileAnswers.size(), 2u);  // one choice asked for
+    EXPECT_EQ(Shown(Form1.get()), Names(photos, 0, 3));
+    EXPECT_EQ(StationState.BatchTotal, 3);
+    TForm1* e = Form1.get();
+    CloseAndEmptyTheQueue(e);
   }
 }
 

@@ -39,6 +39,7 @@ QString PrinterPosition(const QString& name);
 void Click(QWidget* window, const char* name);
 
 using testsupport::Eventually;
+using testsupport::LetThrough;
 
 class StationWindows : public ::testing::Test {
  protected:

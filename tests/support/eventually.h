@@ -21,4 +21,11 @@ inline bool Eventually(const std::function<bool()>& done, int ms) {
   return true;
 }
 
+// Lets window messages through, as they come, for ms milliseconds.
+inline void LetThrough(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 }  // namespace testsupport
