@@ -77,6 +77,20 @@ QString PictureFile(const QString& file, const QString& reason) {
   return QStringLiteral("Fotoğraf dosyası \"%1\": %2").arg(file, Reason(reason));
 }
 
+// --- The station's photographs ----------------------------------------------
+
+QString CorrectionNotWritten(const QString& error) {
+  return error + QStringLiteral("\nDüzeltme yazılamadı; fotoğraf olduğu gibi bırakıldı.");
+}
+
+QString PhotographsNotQueued(const QStringList& errors) {
+  return errors.join(QLatin1Char('\n')) +
+         (errors.size() == 1
+              ? QStringLiteral("\nBu fotoğraf artık resim olarak açılamıyor; baskıya gönderilmedi.")
+              : QStringLiteral("\nBu fotoğraflar artık resim olarak açılamıyor; baskıya "
+                               "gönderilmedi."));
+}
+
 // --- Print jobs -------------------------------------------------------------
 
 QString Job(const QString& photo) {

@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // Every message that the station and the print server compose themselves,
 // in Turkish, for the operator. Both programs take their words from here so
@@ -22,6 +23,15 @@ QString Reason(const QString& reason);
 
 // "Fotoğraf dosyası "<file>": <reason>".
 QString PictureFile(const QString& file, const QString& reason);
+
+// --- The station's photographs --------------------------------------------
+
+// A red-eye correction that could not be written over its photograph: the
+// error, then that the photograph stays as it was.
+QString CorrectionNotWritten(const QString& error);
+// The photographs of a sent group that were not queued because their files
+// no longer open as pictures: one error a line, then what became of them.
+QString PhotographsNotQueued(const QStringList& errors);
 
 // --- Print jobs (the server) ----------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/icons.h"
+#include "platform/messages.h"
 #include "printjob/row.h"
 #include "station/datamodule.h"
 #include "station/editor/batchqueue.h"
@@ -56,16 +57,6 @@ QLabel* SilverLabel(const char* name, int pixels, QWidget* parent) {
 }
 
 QListWidget& PhotoList() { return *MainFace->PhotoList(); }
-
-// What the operator is told of the photographs of a sent group that were
-// not queued because their files no longer open as pictures.
-QString NotQueuedText(const QStringList& unreadable) {
-  return unreadable.join(QLatin1Char('\n')) +
-         (unreadable.size() == 1
-              ? QStringLiteral("\nBu fotoğraf artık resim olarak açılamıyor; baskıya gönderilmedi.")
-              : QStringLiteral("\nBu fotoğraflar artık resim olarak açılamıyor; baskıya "
-                               "gönderilmedi."));
-}
 
 }  // namespace
 
@@ -403,7 +394,8 @@ void TForm1::SendGroup() {
     if (PhotoList().item(i)->checkState() == Qt::Checked)
       AppendCellPrintJob(cells_[i], i, group, unreadable);
   station::QueueGroup(DataModule5->ADS_Baskilistesi, group, s);
-  if (!unreadable.isEmpty()) platform::dialogs().showError(this, NotQueuedText(unreadable));
+  if (!unreadable.isEmpty())
+    platform::dialogs().showError(this, platform::msg::PhotographsNotQueued(unreadable));
   for (int i = 0; i < s.CellsInUse; ++i) cells_[i]->ResetCell();
   for (int i = 0; i < s.CellsInUse; ++i) delete PhotoList().takeItem(0);
   s.PendingFileCount = PhotoList().count();

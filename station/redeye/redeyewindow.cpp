@@ -9,6 +9,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/icons.h"
+#include "platform/messages.h"
 #include "station/imageerrortext.h"
 #include "station/redeye/redeyephoto.h"
 #include "station/redeye/redeyeview.h"
@@ -156,9 +157,8 @@ void TForm11::sBitBtn3Click() {
     } catch (const std::exception& e) {
       // The window closes all the same, so the editor comes back also where
       // no window manager gives a close box; the file is as it was.
-      platform::dialogs().showError(
-          this, station::ErrorText(e) +
-                    QStringLiteral("\nDüzeltme yazılamadı; fotoğraf olduğu gibi bırakıldı."));
+      platform::dialogs().showError(this,
+                                    platform::msg::CorrectionNotWritten(station::ErrorText(e)));
     }
   }
   close();
