@@ -171,6 +171,19 @@ QString RowNotReadBack(const QString& row) {
       .arg(row);
 }
 
+QString CopiesOfRow(const QString& row, int copies) {
+  return copies > 0 ? QStringLiteral("%1, %2 kopya").arg(row).arg(copies) : row;
+}
+
+QString CopiesNotReadBack(const QString& row, int copiesLeft) {
+  return QStringLiteral(
+             "Bu işin bir sheet sayfası hasarlı bir biriktirme dosyasından geri okunamıyor: %1. "
+             "Bu kopyalar baskı kuyruğundan çıktı, basılmamış olabilir; işin kalan %2 kopyası "
+             "kuyrukta ve basılacak. Çıkmadıysa yalnız bu kopyaları yeniden gönderin.")
+      .arg(row)
+      .arg(copiesLeft);
+}
+
 QString QueueCannotChange(const QString& database, const QString& reason) {
   return QStringLiteral(
              "%1 dosyasındaki baskı kuyruğu şu anda değiştirilemiyor (%2). Basılmış işler, "

@@ -71,6 +71,11 @@ QString FramingShowsTooMuch(const QString& photo, const Framing& framing, QSize 
 QString QueueRow(int kimlik, const QString& photo = {}, const QString& channel = {});
 // The rows of a share that a damaged spool file lost.
 QString RowNotReadBack(const QString& row);
+// A row named with the copies that a damaged spool file lost ("<row>, <n> kopya").
+QString CopiesOfRow(const QString& row, int copies);
+// Copies of a sheet row that a damaged spool file lost, the row's other
+// copies still queued.
+QString CopiesNotReadBack(const QString& row, int copiesLeft);
 QString QueueCannotChange(const QString& database, const QString& reason);
 
 QString JournalCannotWrite(const QString& journal, const QString& reason);

@@ -320,9 +320,19 @@ void PrintServer::HandleKeptNote(const platform::KeptNote& kept, QStringList& me
     // A row still as the change found it prints again from the queue. A row
     // whose marker alone a sheet changed (it opens the next sheet) had no
     // copy on this one: it is named by the share that printed it, if any.
-    for (const QueueChange& c : changes)
-      if (c.copiesLeft != c.copiesBefore && !ChangeStillToMake(connection, c))
-        gone << DescribeRow(c);
+    for (const QueueChange& c : changes) {
+      if (c.copiesLeft == c.copiesBefore || ChangeStillToMake(connection, c)) continue;
+      // The copies on the lost pages: a sheet's cells of the row, or every
+      // page of a row printed page by page.
+      const int copies = c.copiesBefore >= 0   ? c.copiesBefore - c.copiesLeft
+                         : changes.size() == 1 ? kept.pages
+                                               : 0;
+      const QString row = platform::msg::CopiesOfRow(DescribeRow(c), copies);
+      if (c.copiesBefore >= 0 && c.copiesLeft > 0)
+        messages << platform::msg::CopiesNotReadBack(row, c.copiesLeft);
+      else
+        gone << row;
+    }
     for (qint32 row : kept.rows) {
       const bool named = std::any_of(changes.begin(), changes.end(),
                                      [&](const QueueChange& c) { return c.kimlik == row; });

@@ -639,6 +639,17 @@ void AddRowList(const QString& listPath, SpoolState& state) {
   }
 }
 
+namespace {
+
+// The pages of a completion record's shares, as it says.
+int pagesOf(const SpoolState& state, const SpoolDone& done) {
+  int pages = 0;
+  for (qint32 share : done.shares) pages += state.expected.value(share);
+  return pages;
+}
+
+}  // namespace
+
 QString PdfPathFor(const QString& spoolPath) {
   return spoolPath.endsWith(".spool") ? spoolPath.chopped(6) + ".pdf" : spoolPath + ".pdf";
 }
@@ -864,7 +875,7 @@ QList<KeptNote> ClosedSpool::Notes() const {
   for (const SpoolDone& d : s.done) {
     bool prints = whole_;
     for (qint32 share : d.shares) prints = prints && (pdfReady_ || s.Whole(share));
-    notes << KeptNote{d.note, rowsOf(d.shares), prints};
+    notes << KeptNote{d.note, rowsOf(d.shares), prints, pagesOf(s, d)};
     done << d.shares;
   }
   if (s.version < 4) {  // notes only, no checks
@@ -955,7 +966,7 @@ QString HandOverOrphanRowList(const QString& listPath, const KeptNoteHandler& ha
   if (QFile::exists(spool)) return {};
   SpoolState state;
   AddRowList(listPath, state);
-  for (const SpoolDone& d : state.done) handleNote(KeptNote{d.note, {}, false});
+  for (const SpoolDone& d : state.done) handleNote(KeptNote{d.note, {}, false, pagesOf(state, d)});
   QFile::remove(listPath);
   if (state.done.isEmpty()) return {};
   return msg::SpoolFileMissing(QDir::toNativeSeparators(spool));

@@ -161,6 +161,7 @@ struct KeptNote {
   QByteArray note;
   QList<qint32> rows;  // the queue rows its pages carry, as far as they could be read
   bool prints = true;  // false: not all its pages can be read back, and none of them prints
+  int pages = 0;       // of its shares, as its record says (a row printed page by page: its copies)
 };
 using KeptNoteHandler = std::function<void(const KeptNote&)>;
 

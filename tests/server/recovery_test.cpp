@@ -283,25 +283,43 @@ TEST(Recovery, ARowWhosePageCannotBeReadBackPrintsAgainOrIsNamed) {
   EXPECT_TRUE(folder.Queue().empty());
 }
 
-// A sheet whose page cannot be read back, of a kept document: the rows
-// whose copies were on it and have left the queue are named; the row that
-// the sheet only marked to open the next sheet, printed and gone since, is
-// not.
-TEST(Recovery, ALostSheetNamesOnlyTheRowsWhoseCopiesItHeld) {
+// Pages that cannot be read back, of a kept document, whose rows have left
+// the queue: each row is named with the copies they held: a row printed page
+// by page with all of them, a sheet's row with its cells, and one whose other
+// copies are still queued says so. The row that a sheet only marked to open
+// the next sheet, printed and gone since, is not named.
+TEST(Recovery, ALostPageNamesTheRowsWithTheCopiesItHeld) {
   ServerFolder folder;
-  const QString first = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
-  const QString next = MakePhoto(folder.Path("b.png"), 600, 400, kRed, kGreen);
+  const QString partly = MakePhoto(folder.Path("a.png"), 600, 400, kRed, kGreen);
+  const QString gone = MakePhoto(folder.Path("b.png"), 600, 400, kRed, kGreen);
+  const QString next = MakePhoto(folder.Path("c.png"), 600, 400, kRed, kGreen);
+  const QString normal = MakePhoto(folder.Path("d.png"), 600, 400, kRed, kGreen);
+  folder.Append(SheetJob("S", partly, "devam", 4));  // Kimlik 1: 6 of its 10 copies on the sheet
   ServerUnderTest s(folder);
   s.printer.kept = [&](const platform::KeptNoteHandler& handle) {
-    handle({EncodeQueueChanges({{1, first, 2, 0, {}, {}, "S"}, {2, next, 3, 3, {}, "devam", "S"}}),
-            {1},
-            false});
+    handle({EncodeQueueChanges({{1, partly, 10, 4, {}, {}, "S"},
+                                {7, gone, 2, 0, {}, {}, "S"},
+                                {8, next, 3, 3, {}, "devam", "S"}}),
+            {1, 7},
+            false,
+            1});
+    handle({EncodeQueueChanges({{9, normal, -1, 0, {}, {}, "K"}}), {9}, false, 2});
     return QStringList();
   };
   const QStringList said = s.server->Recover();
-  ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
-  EXPECT_TRUE(said[0].contains(first)) << said[0].toStdString();
-  EXPECT_FALSE(said[0].contains(next)) << said[0].toStdString();
+  const auto saying = [&](const QString& photo) {
+    const auto m =
+        std::find_if(said.begin(), said.end(), [&](const QString& m) { return m.contains(photo); });
+    return m == said.end() ? QString() : *m;
+  };
+  ASSERT_EQ(said.size(), 3) << said.join('\n').toStdString();
+  EXPECT_TRUE(saying(partly).contains("kanal \"S\", 6 kopya") &&
+              saying(partly).contains("kalan 4 kopyası kuyrukta"))
+      << saying(partly).toStdString();
+  EXPECT_TRUE(saying(gone).contains("kanal \"S\", 2 kopya")) << saying(gone).toStdString();
+  EXPECT_TRUE(saying(normal).contains("kanal \"K\", 2 kopya")) << saying(normal).toStdString();
+  EXPECT_TRUE(saying(next).isEmpty()) << saying(next).toStdString();
+  EXPECT_EQ(Copies(folder, 1), 4);
 }
 
 // A kept document found damaged at a tick (it waited for the scheduler and
@@ -358,7 +376,7 @@ TEST(Recovery, ADamagedPageOfALeftDocumentIsNamedAndTheOtherPagesPrint) {
   EXPECT_TRUE(said.join('\n').contains("is damaged: 1 of its records cannot be read back"));
   EXPECT_TRUE(said.join('\n').contains(
       QString("sayfası hasarlı bir biriktirme dosyasından geri okunamıyor: kuyruk satırı 2, "
-              "fotoğraf %1, kanal \"Vesikalık\".")
+              "fotoğraf %1, kanal \"Vesikalık\", 1 kopya.")
           .arg(photo)))
       << said.join('\n').toStdString();
   EXPECT_TRUE(QDir(folder.Path("spool")).entryList({"*.spool"}).isEmpty());
