@@ -637,6 +637,9 @@ void AddRowList(const QString& listPath, SpoolState& state) {
     state.notes << d.note;
     state.done << d;
   }
+  // The scheduler numbers its jobs upwards: the later one holds the document.
+  state.job = std::max(state.job, listed.job);
+  state.sent = state.sent || listed.sent;
 }
 
 namespace {
@@ -822,6 +825,19 @@ void ClosedSpool::append(quint32 tag, qint32 value) {
                                           fields([](QDataStream& out) { out << kRecordEnd; })},
                   true);
   state_.end = records_.End();
+  // The row list keeps the job too: were this record lost from a damaged
+  // file, a document that the scheduler holds would be sent again. A copy
+  // that cannot be written loses only that safeguard.
+  QFile list(RowListPathFor(file_.fileName()));
+  if (state_.version < 4 || !list.exists() ||
+      !list.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    return;
+  SpoolRecords listed(list);
+  listed.SetEnd(list.size());
+  try {
+    listed.Append(framed(tag, job), true);
+  } catch (const PrinterError&) {
+  }
 }
 
 void ClosedSpool::RecordJob(int job) {
@@ -966,6 +982,15 @@ QString HandOverOrphanRowList(const QString& listPath, const KeptNoteHandler& ha
   if (QFile::exists(spool)) return {};
   SpoolState state;
   AddRowList(listPath, state);
+  try {
+    // The scheduler took the document before its file went: its pages print.
+    if (state.sent || (state.job > 0 && CupsJob(state.job).documents > 0)) {
+      QFile::remove(listPath);
+      return {};
+    }
+  } catch (const PrinterError&) {
+    return {};  // asked again at the next call
+  }
   for (const SpoolDone& d : state.done) handleNote(KeptNote{d.note, {}, false, pagesOf(state, d)});
   QFile::remove(listPath);
   if (state.done.isEmpty()) return {};

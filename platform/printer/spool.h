@@ -150,8 +150,8 @@ QString RowListPathFor(const QString& spoolPath);
 // header cannot be read.
 bool ReadSpoolState(QIODevice& in, SpoolState& state);
 // Takes into state the completion records of the row list at listPath that
-// the spool file lacks (a missing list adds nothing); the damaged ones are
-// passed over.
+// the spool file lacks, and the CUPS job it records (a missing list adds
+// nothing); the damaged ones are passed over.
 void AddRowList(const QString& listPath, SpoolState& state);
 
 // What a kept document says of a completion record, handed back to the
@@ -272,7 +272,9 @@ int PrintSpoolFile(const QString& spoolPath, const KeptNoteHandler& handleNote =
 // A row list whose spool file is gone (deleted by hand, or lost with its
 // disk's folder): none of its pages prints. Hands each of its records to
 // handleNote as not printed and removes the list; returns what the operator
-// should know of it, empty when the spool file exists after all.
+// should know of it, empty when the spool file exists after all. A list
+// whose document the scheduler took (its job is recorded in the list) is
+// removed without a word; while the scheduler cannot be asked, it stays.
 QString HandOverOrphanRowList(const QString& listPath, const KeptNoteHandler& handleNote);
 
 }  // namespace platform

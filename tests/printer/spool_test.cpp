@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 #include "platform/printer/printer.h"
 #include "tests/printer/printed_pdf.h"
 #include "tests/printer/printer_fixture.h"
+#include "tests/support/spoolrecords.h"
 
 using namespace platform;
 using namespace printtest;
@@ -67,22 +69,43 @@ TEST_F(Spool, OnlyThePagesOfCompleteSharesPrintAndTheirNotesAreHandedBack) {
   EXPECT_EQ(ReadPdfInfo(pdf).pages, 4);
 }
 
+// The document reached the scheduler and a kill came before its file went:
+// it is not sent again, also when a damaged file lost the record of its job
+// or the file is gone (the row list keeps the job), and its row is not
+// named as lost.
 TEST_F(Spool, AJobTheSchedulerHoldsIsNotSentAgain) {
-  const QString title = UniqueTitle("held");
-  QString path;
-  {
-    SpoolWriter w(spoolDir.filePath("spool"), Header(title));
-    w.AddPage(kPage);
-    path = w.Path();
+  for (const std::string damage : {"none", "its job's record removed", "the file deleted"}) {
+    SCOPED_TRACE(damage);
+    const QString title = UniqueTitle("held");
+    QString path;
+    {
+      SpoolWriter w(spoolDir.filePath("spool"), Header(title));
+      w.AddPage(kPage, {{1, 11, 1, 0}});
+      w.CompleteShares({1}, "row 11");
+      path = w.Path();
+    }
+    ASSERT_GT(RenderSpoolToPdf(path, PdfPathFor(path)), 0);
+    const int sent = CupsPrintPdf("RaveltPDF", title, PdfPathFor(path), {},
+                                  [&](int job) { ClosedSpool(path).RecordJob(job); });
+    const QList<qint64> ends = testsupport::SpoolRecordEnds(path);
+    if (damage == "its job's record removed")
+      ASSERT_TRUE(QFile(path).resize(ends[ends.size() - 2]));
+    QStringList named;
+    const auto name = [&](const KeptNote& n) {
+      if (!n.prints) named << n.note;
+    };
+    if (damage == "the file deleted") {
+      ASSERT_TRUE(QFile::remove(path));
+      EXPECT_TRUE(HandOverOrphanRowList(RowListPathFor(path), name).isEmpty());
+      EXPECT_FALSE(QFile::exists(RowListPathFor(path)));
+    } else {
+      EXPECT_EQ(PrintSpoolFile(path, name), sent);
+    }
+    EXPECT_TRUE(named.isEmpty()) << named.join(", ").toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_FALSE(WaitForPdf(sent).isEmpty());
+    EXPECT_EQ(PdfsTitled(title), 1);
   }
-  // The document reached the scheduler; a kill came before the file went.
-  ASSERT_GT(RenderSpoolToPdf(path, PdfPathFor(path)), 0);
-  const int sent = CupsPrintPdf("RaveltPDF", title, PdfPathFor(path), {},
-                                [&](int job) { ClosedSpool(path).RecordJob(job); });
-  EXPECT_EQ(PrintSpoolFile(path), sent);
-  EXPECT_FALSE(QFile::exists(path));
-  ASSERT_FALSE(WaitForPdf(sent).isEmpty());
-  EXPECT_EQ(PdfsTitled(title), 1);
 }
 
 TEST_F(Spool, AJobCreatedWithoutItsDocumentIsCancelledAndTheDocumentSent) {
