@@ -502,6 +502,54 @@ TEST(Recovery, EveryRowOfADamagedLeftDocumentPrintsOnceOrIsNamed) {
   }
 }
 
+// A sheet of six rows, one copy each, printed into a document that waits for
+// more of its channel; a kill; the spool file cut inside the sheet's pixels.
+// The six rows are named with photograph, channel and copies, and the row of
+// another channel queued behind them prints.
+TEST(Recovery, ASheetCutInsideItsPixelsNamesEachOfItsRows) {
+  if (!testsupport::HasPrintEnvironment()) GTEST_SKIP() << "needs the cups-pdf queues";
+  ServerFolder folder;
+  const QString channel = "S" + QUuid::createUuid().toString(QUuid::Id128).left(8);
+  QStringList photos;
+  const char* markers[] = {"basla", "2", "3", "4", "5", "6"};
+  for (int row = 1; row <= 6; ++row) {
+    photos << MakePhoto(folder.Path(QString("%1.png").arg(row)), 600, 400, kRowColours[row - 1],
+                        kRowColours[row - 1]);
+    folder.Append(SheetJob(channel, photos.last(), markers[row - 1], 1));
+  }
+  // A closing row of another channel lets the sheet run start.
+  printjob::TPrintJob other = PackageJob(
+      channel + "X", MakePhoto(folder.Path("7.png"), 600, 400, kRowColours[6], kRowColours[6]),
+      "basla-bitir");
+  other.paket = db::ckNormal;
+  folder.Append(other);
+  {
+    RealPrinterServer s(folder);
+    s.server->Timer1Timer();
+    ASSERT_EQ(folder.Queue().size(), 1u) << s.window.errors.join('\n').toStdString();
+    ASSERT_TRUE(s.printer.Printing());
+  }  // the kill
+  const QStringList spools = QDir(folder.Path("spool")).entryList({"*.spool"});
+  ASSERT_EQ(spools.size(), 1);
+  const QString spool = folder.Path("spool/" + spools[0]);
+  const QList<qint64> ends = testsupport::SpoolRecordEnds(spool);
+  ASSERT_EQ(ends.size(), 3);  // the header, the sheet, its completion
+  ASSERT_TRUE(QFile(spool).resize((ends[0] + ends[1]) / 2));
+
+  RealPrinterServer s(folder);
+  const QStringList said = s.server->Recover();
+  s.server->Timer1Timer();
+  EXPECT_TRUE(folder.Queue().empty());
+  EXPECT_EQ(RowsOnPages(WaitForPdfsHolding(channel, 1)), "7");
+  for (int row = 1; row <= 6; ++row)
+    EXPECT_TRUE(std::any_of(
+        said.begin(), said.end(),
+        [&](const QString& m) {
+          return m.contains(QString("%1, kanal \"%2\", 1 kopya").arg(photos[row - 1], channel));
+        }))
+        << "row " << row << " in: " << said.join('\n').toStdString();
+}
+
 // In a process with the write shim: the spool write of the second row's
 // page is cut part-way (the disk fills); reports the queue and the pages.
 [[noreturn]] void ThreeRowsWithTheSecondPageCut(ServerFolder& folder) {
