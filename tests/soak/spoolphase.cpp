@@ -71,16 +71,18 @@ bool SpoolPhase(Studio& studio, const QString& tag, int kills) {
   clock.start();
   for (int done = 0; done < kills; ++done) {
     const int k = random(0, 2);
+    const int queued = studio.QueuedRows();
     studio.AppendBatch(tag + kinds[k], kindOf[k], 3);
-    // The kill comes soon after a row of the batch has left the queue, its
-    // pages in the open document's spool file: that is what damage loses.
-    const QDir spool(studio.Path("spool"));
+    // The kill comes soon after a row of the batch has left the queue while
+    // its document is open, its pages in the spool file only: that is what
+    // damage loses.
     QElapsedTimer wait;
     wait.start();
-    while (spool.entryList({"*.rows"}, QDir::Files).isEmpty() && wait.elapsed() < 10000)
-      QThread::msleep(10);
+    while (!(studio.QueuedRows() < queued + 3 && studio.SpoolFiles() > 0) && wait.elapsed() < 10000)
+      QThread::msleep(20);
     QThread::msleep(random(0, 400));
     studio.Kill();
+    const QDir spool(studio.Path("spool"));
     for (const QString& f : spool.entryList({"*.spool"}, QDir::Files))
       ++damage[DamageSpool(spool.filePath(f))];
     studio.Start();
