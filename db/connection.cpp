@@ -18,6 +18,7 @@
 #include "db/dataset.h"
 #include "db/schema.h"
 #include "db/sqltext.h"
+#include "platform/messages.h"
 
 namespace db {
 
@@ -102,29 +103,14 @@ bool Writable(const QString& path) {
   return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
-QString Reason(int error) {
-  switch (error) {
-    case EACCES:
-    case EPERM:
-      return QStringLiteral("yazma izni yok");
-    case EROFS:
-      return QStringLiteral("dosya salt okunur bir dosya sisteminde");
-    default:
-      return QString::fromLocal8Bit(std::strerror(error));
-  }
-}
-
 // A database this user may not write is refused before SQLite opens it:
 // SQLite would open it for reading and make its WAL files beside it with the
 // database's own mode, read-only, and such a shared-memory file makes every
 // later write fail once the database is writable again.
 void CheckWritable(const QString& path) {
   if (Writable(path)) return;
-  const int error = errno;
-  throw Error(QStringLiteral("'%1' veritabanına bu kullanıcı yazamıyor (%2): programlar baskı "
-                             "kuyruğunu bu dosyaya yazar. Dosyaya bu kullanıcı için yazma izni "
-                             "verip programı yeniden başlatın.")
-                  .arg(QDir::toNativeSeparators(path), Reason(error)));
+  const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+  throw Error(platform::msg::DatabaseNotWritable(QDir::toNativeSeparators(path), reason));
 }
 
 // The WAL files beside a writable database that this user may not write, as
@@ -145,17 +131,8 @@ void RepairWalFiles(const QString& path) {
         Writable(side))
       continue;
     const QString shown = QDir::toNativeSeparators(side);
-    if (qstrcmp(suffix, "-shm") == 0)
-      throw Error(QStringLiteral("'%1' veritabanının ortak bellek dosyası bu kullanıcı için salt "
-                                 "okunur; onunla veritabanına hiçbir şey yazılamaz. İki programı "
-                                 "da kapatıp bu dosyayı silin (program açılırken yenisini yapar) "
-                                 "ve programı yeniden başlatın.")
-                      .arg(shown));
-    throw Error(QStringLiteral("'%1' veritabanının WAL günlüğü bu kullanıcı için salt okunur. İki "
-                               "programı da kapatıp bu dosyaya bu kullanıcı için yazma izni verin "
-                               "ve programı yeniden başlatın; dosyayı silmeyin, son yazılan "
-                               "kayıtlar onda olabilir.")
-                    .arg(shown));
+    throw Error(qstrcmp(suffix, "-shm") == 0 ? platform::msg::DatabaseSharedMemoryReadOnly(shown)
+                                             : platform::msg::DatabaseWalReadOnly(shown));
   }
 }
 

@@ -232,4 +232,54 @@ QString SpoolFileMissing(const QString& spool) {
       .arg(spool);
 }
 
+// --- The database -----------------------------------------------------------
+
+QString DatabaseNotWritable(const QString& database, const QString& reason) {
+  return QStringLiteral(
+             "'%1' veritabanına bu kullanıcı yazamıyor (%2): programlar baskı "
+             "kuyruğunu bu dosyaya yazar. Dosyaya bu kullanıcı için yazma izni verip "
+             "programı yeniden başlatın.")
+      .arg(database, Reason(reason));
+}
+
+QString DatabaseSharedMemoryReadOnly(const QString& file) {
+  return QStringLiteral(
+             "'%1' veritabanının ortak bellek dosyası bu kullanıcı için salt okunur; "
+             "onunla veritabanına hiçbir şey yazılamaz. İki programı da kapatıp bu "
+             "dosyayı silin (program açılırken yenisini yapar) ve programı yeniden "
+             "başlatın.")
+      .arg(file);
+}
+
+QString DatabaseWalReadOnly(const QString& file) {
+  return QStringLiteral(
+             "'%1' veritabanının WAL günlüğü bu kullanıcı için salt okunur. İki "
+             "programı da kapatıp bu dosyaya bu kullanıcı için yazma izni verin ve "
+             "programı yeniden başlatın; dosyayı silmeyin, son yazılan kayıtlar onda "
+             "olabilir.")
+      .arg(file);
+}
+
+// --- Settings files ---------------------------------------------------------
+
+QString SettingsLineNotInCp1254(const QString& file, const QString& line) {
+  return QStringLiteral(
+             "Ayar dosyası '%1' yazılamıyor: '%2' satırı, dosyanın Windows-1254 "
+             "(Türkçe Windows) kodlamasında yazılamayan bir karakter içeriyor")
+      .arg(file, line);
+}
+
+// --- Printing ---------------------------------------------------------------
+
+QString PaperCodeWithoutSize(int code, const QString& setupFile, const QString& printer) {
+  const QString where = setupFile.isEmpty()
+                            ? QStringLiteral("\"%1\" yazıcısının ayarı").arg(printer)
+                            : QStringLiteral("Kurulum dosyası \"%1\"").arg(setupFile);
+  return QStringLiteral(
+             "%1 kağıdı %2 koduyla belirtiyor; %2 standart bir kağıt kodu değil ve "
+             "kağıdın eni ile boyu verilmemiş. Belge başka bir kağıda basılmasın diye "
+             "basılmadı: kanalın yazıcısını ve kağıdını yeniden seçip kaydedin.")
+      .arg(where, QString::number(code));
+}
+
 }  // namespace platform::msg

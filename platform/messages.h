@@ -91,4 +91,24 @@ QString RowListCannotCreate(const QString& list, const QString& reason);
 // A row list whose spool file is gone: its rows are named one by one.
 QString SpoolFileMissing(const QString& spool);
 
+// --- The database ---------------------------------------------------------
+
+// data.mdb may not be written by this user; reason in the system's words.
+QString DatabaseNotWritable(const QString& database, const QString& reason);
+// A WAL file beside data.mdb that this user may not write and cannot mend.
+QString DatabaseSharedMemoryReadOnly(const QString& file);
+QString DatabaseWalReadOnly(const QString& file);
+
+// --- Settings files -------------------------------------------------------
+
+// A line that a Windows-1254 settings file cannot hold.
+QString SettingsLineNotInCp1254(const QString& file, const QString& line);
+
+// --- Printing -------------------------------------------------------------
+
+// A device mode names its paper by a code that is no standard paper and
+// gives no size; it came from setupFile, or (when that is empty) is the
+// printer's own.
+QString PaperCodeWithoutSize(int code, const QString& setupFile, const QString& printer);
+
 }  // namespace platform::msg

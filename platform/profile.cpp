@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <array>
 
+#include "platform/messages.h"
+
 namespace platform {
 namespace {
 
@@ -149,17 +151,11 @@ qsizetype findSection(const QList<Line>& lines, const QString& section) {
   return -1;
 }
 
-ProfileWriteError writeError(const QString& file, const QString& reason) {
-  return ProfileWriteError(QStringLiteral("Ayar dosyası '%1' yazılamıyor: %2").arg(file, reason));
-}
-
 // A line that a write makes, in the file's encoding and with its line end.
 Line makeLine(const QString& file, const Lines& lines, const QString& text) {
   Line line{text.toUtf8(), lines.end, text};
   if (!lines.utf8 && !toCp1254(text, line.bytes))
-    throw writeError(file, QStringLiteral("'%1' satırı, dosyanın Windows-1254 (Türkçe Windows) "
-                                          "kodlamasında yazılamayan bir karakter içeriyor")
-                               .arg(text));
+    throw ProfileWriteError(msg::SettingsLineNotInCp1254(file, text));
   return line;
 }
 

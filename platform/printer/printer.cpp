@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/messages.h"
 #include "platform/programfolder.h"
 
 namespace platform {
@@ -106,20 +107,6 @@ struct OpenDocument {
 };
 
 namespace {
-
-// A device mode whose paper code is no standard paper and which gives no
-// size: printing on the queue's default paper instead would give prints of
-// another size than the channel's.
-QString unsizedPaper(std::int16_t code, const QString& file, const QString& device) {
-  const QString where = file.isEmpty()
-                            ? QString("\"%1\" yazıcısının ayarı").arg(device)
-                            : QString("Kurulum dosyası \"%1\"").arg(QDir::toNativeSeparators(file));
-  return QString(
-             "%1 kağıdı %2 koduyla belirtiyor; %2 standart bir kağıt kodu değil ve kağıdın "
-             "eni ile boyu verilmemiş. Belge başka bir kağıda basılmasın diye basılmadı: "
-             "kanalın yazıcısını ve kağıdını yeniden seçip kaydedin.")
-      .arg(where, QString::number(code));
-}
 
 // The end of every message about a document that could not be sent.
 QString keptIn(const QString& path) {
@@ -324,7 +311,8 @@ void TPrinter::BeginDoc() {
   h.title = Title.isEmpty() ? QString("RAVELTPRINT") : Title;
   PaperChoice paper = EffectivePaper(dm);
   if (paper.unsizedCode)
-    throw PrinterError(unsizedPaper(paper.unsizedCode, devModeFile_, e.device));
+    throw PrinterError(msg::PaperCodeWithoutSize(paper.unsizedCode,
+                                                 QDir::toNativeSeparators(devModeFile_), e.device));
   if (paper.width <= 0) {
     const DEVMODEW fallback = ReadDevMode(DefaultDevMode(current_).constData(), sizeof(DEVMODEW));
     paper = EffectivePaper(fallback);
