@@ -42,7 +42,10 @@ QString FoldedChannelName(const QString& name) {
 }
 
 bool SameChannelName(const QString& a, const QString& b) {
-  return FoldedChannelName(a) == FoldedChannelName(b);
+  // Upper case without the Turkish rules too: "BIO" and "bio", or "IŞIK" and
+  // "işik", are one name to an operator used to either keyboard, and one file
+  // on a file system that ignores letter case.
+  return FoldedChannelName(a) == FoldedChannelName(b) || a.toUpper() == b.toUpper();
 }
 
 bool LeavesSetupFolder(const QString& name) {

@@ -22,7 +22,8 @@ QString StoredChannelName(const QString& typed, bool biometric);
 // Ö ö, Ü ü and the ASCII letters).
 QString FoldedChannelName(const QString& name);
 
-// Whether two names are the same without regard to letter case (Turkish rules).
+// Whether two names are the same without regard to letter case: by the
+// Turkish rules, or upper-cased by the ordinary ones (I and ı both to I).
 bool SameChannelName(const QString& a, const QString& b);
 
 // Whether a name would lead its setup file out of KNL: a path separator,

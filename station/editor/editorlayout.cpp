@@ -1,6 +1,7 @@
 #include "station/editor/editorlayout.h"
 
 #include <QString>
+#include <algorithm>
 
 #include "platform/rounding.h"
 
@@ -9,6 +10,12 @@ namespace station {
 namespace {
 
 int RoundToInt(long double value) { return static_cast<int>(platform::Round(value)); }
+
+// A print far longer than it is wide would leave a print area of no pixel,
+// which the server refuses at every tick; the margins leave it one at least.
+int MarginKeepingAPixel(int side, int margin) {
+  return side > 0 ? std::min(margin, (side - 1) / 2) : margin;
+}
 
 }  // namespace
 
@@ -39,11 +46,13 @@ CellFit FitPhotoCellsToPrintAspect(PrintAspect aspect, int printAreaWidth, int p
   CellFit fit{MarginSides::None, kCellViewMargin, w, h};
   if (r < 15000) {
     fit.sides = MarginSides::LeftRight;
-    fit.margin = RoundToInt((w - static_cast<long double>(qint64(h) * r) / 10000) / 2);
+    fit.margin = MarginKeepingAPixel(
+        w, RoundToInt((w - static_cast<long double>(qint64(h) * r) / 10000) / 2));
     fit.printAreaWidth = w - 2 * fit.margin;
   } else if (r > 15000) {
     fit.sides = MarginSides::TopBottom;
-    fit.margin = RoundToInt((h - static_cast<long double>(qint64(w) * r2) / 10000) / 2);
+    fit.margin = MarginKeepingAPixel(
+        h, RoundToInt((h - static_cast<long double>(qint64(w) * r2) / 10000) / 2));
     fit.printAreaHeight = h - 2 * fit.margin;
   }
   return fit;

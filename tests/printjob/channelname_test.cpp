@@ -67,7 +67,8 @@ TEST(ChannelSetupFile, EditorAndServerAgreeOnTheFile) {
   }
 }
 
-// Letter case folds by the Turkish rules: İ pairs with i and I with ı.
+// Letter case folds by the Turkish rules (İ pairs with i and I with ı), and
+// names that the ordinary upper case makes one are one too.
 TEST(ChannelRules, NamesCompareWithoutRegardToTurkishLetterCase) {
   struct Case {
     const char* a;
@@ -80,8 +81,10 @@ TEST(ChannelRules, NamesCompareWithoutRegardToTurkishLetterCase) {
       {"Normal 15x10", "NORMAL 15X10", true},
       {"İzmir", "izmir", true},
       {"Işık", "ışık", true},
-      {"Işık", "işik", false},  // I is the capital of ı, not of i
+      {"Işık", "işik", true},  // both upper-case to IŞIK the ordinary way
+      {"BIO", "bio", true},    // the same name to an ASCII keyboard
       {"İzmir", "ızmir", false},
+      {"İzmir", "Izmir", false},
       {"Bio - Kare", "Bio - kare", true},
       {"Kare", "Kare ", false},
   };

@@ -692,9 +692,9 @@ TEST_F(ChannelEditorKeys, APrintSizePastItsBoundIsSavedAtTheBound) {
       const station::CellFit fit =
           station::FitPhotoCellsToPrintAspect(aspect, cell.width(), cell.height());
       const int most = 2 * std::max(cell.width(), cell.height());
-      EXPECT_GE(fit.printAreaWidth, 0);
+      EXPECT_GE(fit.printAreaWidth, 1);
       EXPECT_LE(fit.printAreaWidth, most);
-      EXPECT_GE(fit.printAreaHeight, 0);
+      EXPECT_GE(fit.printAreaHeight, 1);
       EXPECT_LE(fit.printAreaHeight, most);
     }
     // The server brings the print to page pixels, a picture it can hold.

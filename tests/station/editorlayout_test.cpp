@@ -45,6 +45,19 @@ TEST(EditorLayout, ACellNarrowerOrFlatterThanThePrintGetsNegativeMargins) {
   EXPECT_EQ(flat.printAreaHeight, 204);
 }
 
+TEST(EditorLayout, AFarLongerPrintKeepsAPrintAreaOfAPixelAtLeast) {
+  // 1467 x 1 mm: Round(Short / Long x 10000) is 7, so the Part's margins would
+  // leave 409 x 0, a panel the server refuses at every tick.
+  const PrintAspect a = ComputePrintAspect(14670, 10);
+  for (const QSize cell : {QSize(409, 253), QSize(409, 254), QSize(1260, 980), QSize(1, 1)}) {
+    const CellFit fit = FitPhotoCellsToPrintAspect(a, cell.width(), cell.height());
+    EXPECT_EQ(fit.sides, MarginSides::TopBottom);
+    EXPECT_GE(fit.printAreaHeight, 1) << cell.width() << " x " << cell.height();
+    EXPECT_LE(fit.printAreaHeight, 2) << cell.width() << " x " << cell.height();
+    EXPECT_EQ(fit.printAreaHeight, cell.height() - 2 * fit.margin);
+  }
+}
+
 TEST(EditorLayout, TheViewMarginsMakeTheViewExactlyThePrintArea) {
   // The area is measured on a view inside margins of 3; d comes on top of
   // them, so the view shows the recorded print area, a negative d included.
