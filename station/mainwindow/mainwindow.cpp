@@ -309,6 +309,12 @@ void TForm6::FormShow() {
   k.Open();
   FillChannelList();
   k.Locate("kanalismi", StationState.CurrentChannelName);
+  // A first start remembers no channel: the table's first is shown, in the
+  // list of its kind, so that the kind buttons and Kind name the kind of the
+  // listed channels from the start and every row sent carries its channel's
+  // kind.
+  if (StationState.CurrentChannelName.isEmpty())
+    StationState.CurrentChannelName = CurrentKanalName(*DataModule5);
   ShowCurrentChannel();
 }
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QToolButton>
 #include <QWindow>
 
 #include "db/connection.h"
@@ -545,18 +546,20 @@ TEST_F(BiometricSending, AChannelGoneSinceTheOpeningRefusesTheSendAndKeepsTheBox
   EXPECT_TRUE(TempFiles().isEmpty());
 }
 
-TEST_F(BiometricSending, AtAFirstStartTheRowGoesOnThePanelsChannelNotOnTheBoxsText) {
-  // An empty settings file: no channel remembered, so the main window's box
-  // lists every kind, the biometric channel with its prefix.
+// The server prints a biometric row only as a package: a first start on a
+// table whose first channel is biometric sends it so.
+TEST_F(BiometricSending, AtAFirstStartTheRowGoesOnThePanelsChannelAsAPackage) {
+  // An empty settings file: no channel remembered, so the main window shows
+  // the table's first channel in the list of its kind.
   QFile settings(File("RAVELTPRINT.ini"));
   ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
   settings.close();
   photo = imaging::Load(imaging::test::DataFile("portrait-astronaut.png"));
   imaging::Save(photo, photoFile);
-  Start({BioChannel("Bio 35x45", 35, 45), Channel("Paket A", 1)});
+  Start({BioChannel("Bio 35x45", 35, 45), Channel("Normal A", 0), Channel("Paket A", 1)});
   ShowMain();
-  ASSERT_TRUE(StationState.CurrentChannelName.isEmpty());
-  ASSERT_EQ(main->ComboBox1->currentText(), "BİOBio 35x45");
+  EXPECT_EQ(main->ComboBox1->currentText(), "Bio 35x45");
+  EXPECT_TRUE(main->btnpaket->isChecked());
   TMainForm* p = Press();
   ASSERT_NE(p->Finder(), nullptr);
   Click(p, "sBitBtn13");
@@ -571,6 +574,7 @@ TEST_F(BiometricSending, AtAFirstStartTheRowGoesOnThePanelsChannelNotOnTheBoxsTe
   EXPECT_EQ(jobs[0].layout.baskieni, 35);
   EXPECT_EQ(jobs[0].panelw, "45");
   EXPECT_TRUE(jobs[0].biometrik);
+  EXPECT_EQ(jobs[0].paket, 1);
   const imaging::ImageParams file = imaging::ReadParams(jobs[0].yol);
   EXPECT_EQ(QSize(file.width, file.height), shown);
 }

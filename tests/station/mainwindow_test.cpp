@@ -11,16 +11,23 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <cstdlib>
+#include <map>
 
+#include "db/connection.h"
+#include "db/dataset.h"
+#include "imaging/image.h"
+#include "imaging/imagefile.h"
 #include "platform/printserverendpoint.h"
 #include "platform/profile.h"
 #include "station/ayarlar.h"
 #include "station/datamodule.h"
+#include "station/editor/multieditor.h"
 #include "station/stationstate.h"
 #include "station/widgets/pictureview.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 #include "tests/support/mouse.h"
+#include "tests/support/stationqueue.h"
 
 using namespace stationtest;
 
@@ -72,17 +79,73 @@ TEST_F(MainWindow, ShowRefreshesPrinterIndexesAndShowsTheRememberedChannel) {
   EXPECT_EQ(StationState.KindText, "Paket Baskı");
 }
 
-TEST_F(MainWindow, FirstStartListsEveryChannelWithTheBiometricMark) {
-  Row bio = Channel("Bio - Vesikalık", 1);
+// A first start (no channel remembered) on a table whose first channel is
+// of each kind: that channel is shown in the list of its kind, its kind's
+// button down and Kind its kind, and a photograph sent through "BASKIYA GEÇ"
+// is queued with the kind of its channel.
+struct FirstStart {
+  const char* first;  // the kind of the table's first channel
+  int kind;
+  bool biometric;
+  QStringList listed;
+};
+
+class MainWindowFirstStart : public MainWindow, public testing::WithParamInterface<FirstStart> {
+ protected:
+  void TearDown() override {
+    if (Form1) delete Form1.get();
+    MainWindow::TearDown();
+  }
+};
+
+TEST_P(MainWindowFirstStart, ShowsTheFirstChannelInTheListOfItsKind) {
+  Row bio = Channel("Biometrik 50x60", 1);
   bio["biometrik"] = true;
-  Start({Channel("Normal", 0), bio});
+  const std::map<QString, std::vector<Row>> tables = {
+      {"normal", {Channel("Normal", 0), bio, Channel("Sheet", 2), Channel("Paket", 1)}},
+      {"package", {Channel("Paket", 1), Channel("Normal", 0), bio}},
+      {"sheet", {Channel("Sheet", 2), Channel("Normal", 0)}},
+      {"biometric", {bio, Channel("Normal", 0), Channel("Paket", 1)}},
+  };
+  const FirstStart& c = GetParam();
+  const std::vector<Row>& rows = tables.at(c.first);
+  Start(rows);
   ShowMain();
-  EXPECT_EQ(Entries(), (QStringList{"Normal", "BİOBio - Vesikalık"}));
-  EXPECT_EQ(main->ComboBox1->currentText(), "Normal");
-  EXPECT_TRUE(main->ImageEnVect2->IsEmpty());
-  EXPECT_EQ(main->Label3->text(), "Paket            :");
+  const QString first = rows.front()["kanalismi"].toString();
+  EXPECT_EQ(Entries(), c.listed);
+  EXPECT_EQ(main->ComboBox1->currentText(), first);
+  EXPECT_EQ(StationState.CurrentChannelName, first);
+  EXPECT_EQ(int(StationState.Kind), c.kind);
+  const QToolButton* buttons[] = {main->btnnormal, main->btnpaket, main->btnsheet};
+  for (int kind = 0; kind < 3; ++kind) EXPECT_EQ(buttons[kind]->isChecked(), kind == c.kind);
+  EXPECT_EQ(DataModule5->ADS_kanal.FieldByName("paket").AsInteger(), c.kind);
+  EXPECT_FALSE(main->ImageEnVect2->IsEmpty());
   EXPECT_TRUE(main->sBitBtn1->isEnabled());
+  EXPECT_EQ(main->sBitBtn2->isEnabled(), c.biometric);
+
+  const QString photo = File("foto.png");
+  imaging::Save(imaging::Image(300, 200, false, qRgb(20, 100, 200)), photo);
+  dialogs.fileAnswers.push_back({photo});
+  Click(main, "sBitBtn1");
+  ASSERT_TRUE(Form1.Exists());
+  ASSERT_TRUE(Eventually([] { return Form1->sBitBtn1->isEnabled(); }, 20000));
+  Form1->sBitBtn1->click();  // GÖNDER
+  ASSERT_TRUE(Eventually([] { return !Form1.Exists(); }, 20000));
+  db::Connection connection;
+  db::Dataset queue;
+  testsupport::OpenStationQueue(connection, queue, File("data.mdb"));
+  ASSERT_EQ(queue.RecordCount(), 1);
+  EXPECT_EQ(queue.FieldByName("kanalismi").AsString(), first);
+  EXPECT_EQ(queue.FieldByName("paket").AsInteger(), c.kind);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindFirst, MainWindowFirstStart,
+    testing::Values(FirstStart{"normal", 0, false, {"Normal"}},
+                    FirstStart{"package", 1, false, {"Paket", "Biometrik 50x60"}},
+                    FirstStart{"sheet", 2, false, {"Sheet"}},
+                    FirstStart{"biometric", 1, true, {"Biometrik 50x60", "Paket"}}),
+    [](const testing::TestParamInfo<FirstStart>& info) { return std::string(info.param.first); });
 
 TEST_F(MainWindow, EmptyTableReportsThatThereIsNoChannel) {
   Start({}, "Silinmiş");
