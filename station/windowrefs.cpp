@@ -35,13 +35,35 @@ class CloseWatcher : public QObject {
   bool handling_ = false;
 };
 
+// An opener that an open window has disabled refuses to close, by its close
+// box too: the window it waits for would be left without it.
+class OpenerGuard : public QObject {
+ public:
+  OpenerGuard(QWidget* opener, QWidget* window)
+      : QObject(opener), opener_(opener), window_(window) {
+    opener->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close || window_.isNull() || opener_->isEnabled()) return false;
+    event->ignore();
+    return true;
+  }
+
+ private:
+  QWidget* opener_;
+  QPointer<QWidget> window_;
+};
+
 void WindowLifecycle::Adopt(QWidget* window, QWidget* opener) {
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->installEventFilter(new CloseWatcher(window, this));
   window_ = window;
   opener_ = opener;
   window->show();
-  if (opener) opener->setEnabled(false);
+  if (!opener) return;
+  opener->setEnabled(false);
+  guard_ = new OpenerGuard(opener, window);
 }
 
 void WindowLifecycle::Closed(QWidget* window) {
@@ -49,6 +71,7 @@ void WindowLifecycle::Closed(QWidget* window) {
   // be opened twice, its opener stays enabled) is left to that instance.
   if (window_ != window) return;
   window_.clear();
+  delete guard_.data();
   if (opener_) opener_->setEnabled(true);
   opener_.clear();
 }

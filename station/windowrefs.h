@@ -13,8 +13,9 @@
 //
 // Closing the window runs its own close handler (its closeEvent, with the
 // steps of that window); when the close goes through, the window is freed
-// after closing, the reference cleared and the opener enabled again. With
-// no opener (nullptr) nothing is disabled.
+// after closing, the reference cleared and the opener enabled again. While
+// the window is open, its disabled opener refuses to close. With no opener
+// (nullptr) nothing is disabled.
 class WindowLifecycle {
  public:
   QWidget* Widget() const { return window_; }
@@ -30,6 +31,7 @@ class WindowLifecycle {
 
   QPointer<QWidget> window_;
   QPointer<QWidget> opener_;
+  QPointer<QObject> guard_;  // keeps the disabled opener from closing
 };
 
 // A window's show handler runs the first time it is shown (shown then

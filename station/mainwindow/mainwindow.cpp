@@ -329,6 +329,10 @@ void TForm6::FormClose() {
 void TForm6::closeEvent(QCloseEvent* event) {
   FormClose();
   event->accept();
+  // The program ends with this window: the biometric panels, which leave it
+  // enabled, close with it. (A window that disables it keeps it open.)
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (qobject_cast<TMainForm*>(window) && window->isVisible()) window->close();
 }
 
 void TForm6::changeEvent(QEvent* event) {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QToolButton>
 #include <cstdlib>
@@ -20,14 +22,20 @@
 #include "platform/printserverendpoint.h"
 #include "platform/profile.h"
 #include "station/ayarlar.h"
+#include "station/biometric/biometricpanel.h"
+#include "station/channeleditor/channeleditor.h"
 #include "station/datamodule.h"
 #include "station/editor/multieditor.h"
+#include "station/editor/photocell.h"
+#include "station/redeye/redeyewindow.h"
 #include "station/stationstate.h"
 #include "station/widgets/pictureview.h"
 #include "station/windowrefs.h"
 #include "stationwindows.h"
 #include "tests/support/mouse.h"
 #include "tests/support/stationqueue.h"
+#include "tests/support/xserver.h"
+#include "tests/support/xwindows.h"
 
 using namespace stationtest;
 
@@ -342,6 +350,101 @@ TEST_F(MainWindow, FrameGroupShowsChoosesAndEmptiesTheFramePicture) {
   EXPECT_TRUE(main->AdvGroupBox1->isEnabled());
   EXPECT_FALSE(main->AdvGroupBox1->isChecked());
   EXPECT_TRUE(main->Image3->isHidden());
+}
+
+// Counts the close events that reach the windows it watches first.
+class CloseEvents : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) ++count;
+    return false;
+  }
+};
+
+class MainWindowCloseBox : public MainWindow {
+ protected:
+  void TearDown() override {
+    std::vector<QPointer<TMainForm>> panels;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* p = qobject_cast<TMainForm*>(w)) panels.emplace_back(p);
+    for (const auto& p : panels) delete p.data();
+    if (Form11) delete Form11.get();
+    if (Form1) delete Form1.get();
+    MainWindow::TearDown();
+  }
+
+  // The close box of window pressed on the X server; true when the close
+  // reached the window.
+  bool CloseBox(QWidget* window, bool wm) {
+    window->installEventFilter(&closes_);  // before the windows' own filters
+    const int before = closes_.count;
+    // The window is on the server, its close box there to press.
+    if (!Eventually([&] { return window->windowHandle()->isExposed(); }, 10000)) return false;
+    testsupport::XDesktop().PressCloseBox(xcb_window_t(window->winId()), wm);
+    const bool reached = Eventually([&] { return closes_.count > before; }, 10000);
+    QApplication::processEvents();
+    return reached;
+  }
+
+  // While the channel editor, the multi-photo editor or the red-eye window
+  // has the main window disabled, its close box does nothing; with only a
+  // biometric panel open it closes the main window, and the panel with it.
+  void PressTheCloseBoxWithEachWindowOpen(bool wm) {
+    Row bio = Channel("Bio 35x45", 1);
+    bio["biometrik"] = true;
+    Start({bio}, "Bio 35x45");
+    ShowMain();
+    const QString photo = File("foto.png");
+    imaging::Save(imaging::Image(300, 200, false, qRgb(20, 100, 200)), photo);
+
+    OpenEditor();
+    ASSERT_TRUE(CloseBox(main, wm));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(Form8.Exists());
+    Form8->close();
+    ASSERT_TRUE(main->isEnabled());
+
+    dialogs.fileAnswers.push_back({photo});
+    Click(main, "sBitBtn1");
+    ASSERT_TRUE(Form1.Exists());
+    ASSERT_TRUE(Eventually([] { return Form1->sBitBtn1->isEnabled(); }, 20000));
+    ASSERT_TRUE(CloseBox(main, wm));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(Form1.Exists());
+    Form1->Frame21->sBitBtn1->click();  // the cell's red-eye button
+    ASSERT_TRUE(Form11.Exists());
+    ASSERT_TRUE(CloseBox(main, wm));
+    ASSERT_TRUE(CloseBox(Form1, wm));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(Form1.Exists() && Form1->isVisible());
+    EXPECT_TRUE(Form11.Exists());
+    Form11->close();
+    Form1->close();
+    ASSERT_TRUE(Eventually([] { return !Form1.Exists(); }, 20000));
+    ASSERT_TRUE(main->isEnabled());
+
+    dialogs.fileAnswers.push_back({photo});
+    Click(main, "sBitBtn2");
+    QPointer<TMainForm> panel = MainForm.get();
+    ASSERT_FALSE(panel.isNull());
+    ASSERT_TRUE(CloseBox(main, wm));
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(panel.isNull() || !panel->isVisible());
+  }
+
+ private:
+  CloseEvents closes_;
+};
+
+TEST_F(MainWindowCloseBox, WaitsForTheWindowsThatDisableItUnderAWindowManager) {
+  RUN_ON_X_SERVER(true);
+  PressTheCloseBoxWithEachWindowOpen(true);
+}
+
+TEST_F(MainWindowCloseBox, WaitsForTheWindowsThatDisableItWithoutAWindowManager) {
+  RUN_ON_X_SERVER(false);
+  PressTheCloseBoxWithEachWindowOpen(false);
 }
 
 }  // namespace

@@ -49,6 +49,20 @@ TEST(WindowRefs, OpenDisablesTheOpenerCloseFreesAndEnablesIt) {
   EXPECT_TRUE(w.isNull());
 }
 
+TEST(WindowRefs, TheDisabledOpenerRefusesToCloseUntilTheWindowCloses) {
+  QWidget opener;
+  opener.show();
+  WindowRef<Window> ref;
+  Window* w = ref.Open(&opener);
+  EXPECT_FALSE(opener.close());
+  EXPECT_TRUE(opener.isVisible());
+  EXPECT_TRUE(w->isVisible());
+  w->close();
+  EXPECT_TRUE(opener.close());
+  EXPECT_FALSE(opener.isVisible());
+  freePending();
+}
+
 TEST(WindowRefs, WithoutOpenerNothingIsDisabledAndTheNewestInstanceKeepsTheReference) {
   QWidget main;
   main.show();

@@ -55,6 +55,33 @@ class XDesktop {
     xcb_flush(connection_);
   }
 
+  // The window's close box: with a window manager, the request to it to
+  // close the window, which it passes on to the window; without one, the
+  // WM_DELETE_WINDOW message that a window manager sends. Returns once the
+  // server has it.
+  void PressCloseBox(xcb_window_t window, bool windowManager) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    xcb_window_t to = window;
+    uint32_t mask = XCB_EVENT_MASK_NO_EVENT;
+    if (windowManager) {
+      event.type = Atom("_NET_CLOSE_WINDOW");
+      event.data.data32[0] = XCB_CURRENT_TIME;
+      event.data.data32[1] = 2;  // the request comes from the user's own tool
+      to = root_;
+      mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    } else {
+      event.type = Atom("WM_PROTOCOLS");
+      event.data.data32[0] = Atom("WM_DELETE_WINDOW");
+      event.data.data32[1] = XCB_CURRENT_TIME;
+    }
+    std::free(xcb_request_check(
+        connection_,
+        xcb_send_event_checked(connection_, 0, to, mask, reinterpret_cast<const char*>(&event))));
+  }
+
   // Makes a notification area present: owns the system tray selection of the
   // screen and announces it as a tray host does (docking requests go unanswered).
   void HostNotificationArea() {
