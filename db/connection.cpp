@@ -345,6 +345,30 @@ void Transaction::Rollback() noexcept {
   }
 }
 
+namespace {
+
+void SetLockWait(Connection& connection, int ms) {
+  ExecSql(connection, QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+}  // namespace
+
+ShortLockWait::ShortLockWait(Connection& connection, int ms) : connection_(connection) {
+  SetLockWait(connection, ms);
+}
+
+ShortLockWait::~ShortLockWait() {
+  try {
+    SetLockWait(connection_, kBusyTimeoutMs);
+  } catch (...) {
+    // A closed connection has no wait to give back.
+  }
+}
+
+bool LockHeld(const Error& error) {
+  return error.Message().contains(QLatin1String("database is locked"));
+}
+
 void ExecSql(Connection& connection, const QString& sql, const QVariantList& values) {
   QSqlQuery q(connection.Database());
   if (!q.prepare(sql)) throw Error(QStringLiteral("%1: %2").arg(sql, SqlMessage(q.lastError())));

@@ -139,6 +139,32 @@ class Transaction {
   bool open_ = false;
 };
 
+// While it lives, the statements of a connection wait at most ms for
+// another program's write lock instead of kBusyTimeoutMs, so that a program
+// which tries again later keeps its window live while the lock is held.
+//
+//   try {
+//     const db::ShortLockWait wait(connection, 250);
+//     ...writes...
+//   } catch (const db::Error& e) {
+//     if (!db::LockHeld(e)) throw;
+//     ...try again at the next tick...
+//   }
+class ShortLockWait {
+ public:
+  ShortLockWait(Connection& connection, int ms);
+  ~ShortLockWait();
+  ShortLockWait(const ShortLockWait&) = delete;
+  ShortLockWait& operator=(const ShortLockWait&) = delete;
+
+ private:
+  Connection& connection_;
+};
+
+// True when the database refused a statement because another program held
+// its write lock past the wait ("database is locked").
+bool LockHeld(const Error& error);
+
 // Runs one statement on a connection with bound positional values ('?'),
 // for statements that are no dataset (schema checks in tests, say).
 // Throws db::Error with the statement and SQLite's message on failure.

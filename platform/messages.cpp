@@ -91,6 +91,17 @@ QString PhotographsNotQueued(const QStringList& errors) {
                                "gönderilmedi."));
 }
 
+// --- The station's start ----------------------------------------------------
+
+QString ChannelsAwaitDatabase() { return QStringLiteral("Kanallar bekleniyor: data.mdb kilitli"); }
+
+QString ChannelsAwaitDatabaseWhy(const QString& database, const QString& reason) {
+  return QStringLiteral(
+             "%1 başka bir programın yazma kilidinde (%2). Kanallar, yazıcı sıraları yazılınca "
+             "gösterilecek; her saniye yeniden deneniyor.")
+      .arg(database, Reason(reason));
+}
+
 // --- Print jobs -------------------------------------------------------------
 
 QString Job(const QString& photo) {

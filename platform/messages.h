@@ -33,6 +33,13 @@ QString CorrectionNotWritten(const QString& error);
 // no longer open as pictures: one error a line, then what became of them.
 QString PhotographsNotQueued(const QStringList& errors);
 
+// --- The station's start --------------------------------------------------
+
+// The channel box while the station waits for another program's write lock
+// on data.mdb, and the box's tip that says why.
+QString ChannelsAwaitDatabase();
+QString ChannelsAwaitDatabaseWhy(const QString& database, const QString& reason);
+
 // --- Print jobs (the server) ----------------------------------------------
 
 // How messages name a job: by its photograph, or as a job that names none.

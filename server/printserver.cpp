@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "db/connection.h"
 #include "db/error.h"
 #include "db/printqueue.h"
 #include "imaging/imagefile.h"
@@ -351,21 +352,16 @@ void PrintServer::HandleKeptNote(const platform::KeptNote& kept, QStringList& me
 
 bool PrintServer::ApplyPendingChanges() {
   if (journal_.pending.empty()) return true;
-  // A short wait at every tick, so the window stays live while it waits.
-  db::Connection& connection = *ADS_Baskilistesi.GetConnection();
-  const auto waitFor = [&](int ms) {
-    db::ExecSql(connection, QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
-  };
   bool applied = true;
   std::optional<MadeChange> current;
   try {
-    waitFor(250);
+    // A short wait at every tick, so the window stays live while it waits.
+    const db::ShortLockWait wait(*ADS_Baskilistesi.GetConnection(), 250);
     current = Apply(journal_.pending);
   } catch (const db::Error& e) {
     dbRefusal_ = e.Message();
     applied = false;
   }
-  waitFor(db::kBusyTimeoutMs);
   if (!applied) return false;
   journal_.pending.clear();
   journal_.Save(JournalPath());

@@ -2,6 +2,7 @@
 
 #include "db/printqueue.h"
 #include "db/schema.h"
+#include "station/printerlist.h"
 #include "station/windowrefs.h"
 
 namespace {
@@ -50,4 +51,25 @@ void TDataModule5::Connect() {
 QString CurrentKanalName(TDataModule5& module) {
   if (!module.ADS_kanal.Active() || module.ADS_kanal.IsEmpty()) return QString();
   return module.ADS_kanal.FieldByName(QStringLiteral("kanalismi")).AsString();
+}
+
+bool RewritePrinterIndexes(TDataModule5& module, QString& refusal) {
+  db::Dataset& k = module.ADS_kanal;
+  try {
+    const db::ShortLockWait wait(module.Baglan_data, kStartLockWaitMs);
+    db::Transaction tx(module.Baglan_data);
+    for (k.First(); !k.Eof(); k.Next()) {
+      k.Edit();
+      k.FieldByName("printerid")
+          .SetAsString(
+              QString::number(station::PrinterIndexOf(k.FieldByName("printeradi").AsString())));
+      k.Post();
+    }
+    tx.Commit();
+  } catch (const db::Error& e) {
+    if (!db::LockHeld(e)) throw;
+    refusal = e.Message();
+    return false;
+  }
+  return true;
 }

@@ -35,3 +35,15 @@ class TDataModule5 : public QObject {
 // kanalismi of the current row of the module's ADS_kanal; empty when the
 // cursor is closed or has no row.
 QString CurrentKanalName(TDataModule5& module);
+
+// How long the station's start waits for another program's write lock on
+// data.mdb at a time; it tries again while its window stays live.
+inline constexpr int kStartLockWaitMs = 250;
+
+// The printer indexes: printerid of every row of the module's ADS_kanal
+// (all channels, as at start) := the position of its printeradi among the
+// printers installed now, or -1, written in one transaction. When another
+// program holds the write lock past kStartLockWaitMs nothing is written and
+// false is returned with the database's refusal in refusal, for the caller
+// to try again later. Other failures raise db::Error.
+bool RewritePrinterIndexes(TDataModule5& module, QString& refusal);

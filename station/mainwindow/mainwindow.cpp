@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@
 #include "platform/application.h"
 #include "platform/colours.h"
 #include "platform/dialogs.h"
+#include "platform/messages.h"
 #include "platform/programfolder.h"
 #include "printjob/channellayout.h"
 #include "station/ayarlar.h"
@@ -32,7 +35,6 @@
 #include "station/imageerrortext.h"
 #include "station/layoutpreview.h"
 #include "station/mainwindow/channelinfo.h"
-#include "station/printerlist.h"
 #include "station/printserverlauncher.h"
 #include "station/stationstate.h"
 #include "station/widgets/clickguard.h"
@@ -111,8 +113,10 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent) {
   CentreOnScreen(this);
   QPalette silver = palette();
   silver.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-  // Disabled captions stay readable on the silver background.
+  // Disabled captions stay readable on the silver background, those of the
+  // flat kind buttons too.
   silver.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x70, 0x70, 0x70));
+  silver.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x88, 0x88, 0x88));
   setPalette(silver);
   setAutoFillBackground(true);
   BuildControls();
@@ -277,6 +281,20 @@ void TForm6::BuildWorkControls() {
   fotolist = new QListWidget(this);
   fotolist->setObjectName("fotolist");
   fotolist->hide();
+
+  // The work buttons act on the shown channel: none is shown yet.
+  sBitBtn1->setEnabled(false);
+  ShowBiometricButton(false);
+  databaseWait_ = new QTimer(this);
+  databaseWait_->setSingleShot(true);
+  databaseWait_->setInterval(1000);
+  connect(databaseWait_, &QTimer::timeout, this, [this] {
+    try {
+      ShowIndexedChannels();
+    } catch (...) {
+      platform::ShowCurrentException(this);
+    }
+  });
 }
 
 // ---------------------------------------------------------------- lifecycle
@@ -295,16 +313,22 @@ void TForm6::showEvent(QShowEvent* event) {
 void TForm6::FormShow() {
   ComboBox1->clear();
   if (!DataModule5) return;  // no channels without the data module
-  db::Dataset& k = Kanal();
-  // Printer indexes against the printers installed now.
-  k.First();
-  while (!k.Eof()) {
-    k.Edit();
-    k.FieldByName("printerid")
-        .SetAsString(QString::number(PrinterIndexOf(k.FieldByName("printeradi").AsString())));
-    k.Post();
-    k.Next();
+  ShowIndexedChannels();
+}
+
+// The channels are offered only once their printer indexes are those of
+// the printers installed now, so that no job goes out by a stale index.
+// While another program holds data.mdb's write lock the window waits for
+// it, live, and tries again every second, as the print server does at its
+// ticks; the controls that act on channels stay disabled meanwhile.
+void TForm6::ShowIndexedChannels() {
+  QString refusal;
+  if (!RewritePrinterIndexes(*DataModule5, refusal)) {
+    WaitForDatabase(refusal);
+    return;
   }
+  WaitForDatabase(QString());
+  db::Dataset& k = Kanal();
   k.Close();
   k.Open();
   FillChannelList();
@@ -316,6 +340,21 @@ void TForm6::FormShow() {
   if (StationState.CurrentChannelName.isEmpty())
     StationState.CurrentChannelName = CurrentKanalName(*DataModule5);
   ShowCurrentChannel();
+}
+
+// refusal: why the database cannot be written now; empty when it can.
+void TForm6::WaitForDatabase(const QString& refusal) {
+  const bool waiting = !refusal.isEmpty();
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{btnnormal, btnpaket, btnsheet, ComboBox1, Button2})
+    control->setEnabled(!waiting);
+  ComboBox1->lineEdit()->setPlaceholderText(waiting ? platform::msg::ChannelsAwaitDatabase()
+                                                    : QString());
+  ComboBox1->setToolTip(
+      waiting ? platform::msg::ChannelsAwaitDatabaseWhy(
+                    QDir::toNativeSeparators(DataModule5->Baglan_data.FilePath()), refusal)
+              : QString());
+  if (waiting) databaseWait_->start();
 }
 
 void TForm6::FormClose() {
@@ -390,11 +429,8 @@ void TForm6::FillChannelList() {
   k.Close();
   k.Open();
   if (k.IsEmpty()) {
-    ComboBox1->clear();
-    ComboBox1->clearEditText();
+    ShowNoChannel();
     for (QLabel* label : {Label2, Label4, Label1, Label3}) label->clear();
-    sBitBtn1->setEnabled(false);
-    ShowBiometricButton(false);  // no channel, so none that is biometric
     platform::dialogs().showMessage(
         this,
         QStringLiteral("Hiç Yazıcı Kanalınız YOK!!! AYARLAR sekmesinden Kanal Ayarlayınız...."));
@@ -430,8 +466,10 @@ void TForm6::PressKindButton(int kind) {
 
 void TForm6::ShowCurrentChannel() {
   TStationState& s = StationState;
+  // Only an empty table leaves no name: the channel editor closed on one.
   if (s.CurrentChannelName.isEmpty()) {
     ImageEnVect2->Clear();
+    ShowNoChannel();
     return;
   }
   ComboBox1->clear();
@@ -446,8 +484,10 @@ void TForm6::ShowCurrentChannel() {
   // With no channel of the kind (an empty table) there is nothing to show.
   if (k.IsEmpty()) {
     ImageEnVect2->Clear();
+    ShowNoChannel();
     return;
   }
+  sBitBtn1->setEnabled(true);
   ComboBox1->setCurrentIndex(
       ComboBox1->findText(s.CurrentChannelName, Qt::MatchExactly | Qt::MatchCaseSensitive));
   LoadChannelLayout();
@@ -471,6 +511,15 @@ void TForm6::ShowCurrentChannel() {
     }
   }
   ShowChannelInfo();
+}
+
+// No channel to act on: the box emptied and both work buttons disabled; the
+// preview and the information stay as they are.
+void TForm6::ShowNoChannel() {
+  ComboBox1->clear();
+  ComboBox1->clearEditText();
+  sBitBtn1->setEnabled(false);
+  ShowBiometricButton(false);
 }
 
 // "BİOMETRİK BASKI" is enabled exactly for a biometric channel; disabled, it
@@ -509,21 +558,15 @@ void TForm6::KindClicked(int kind) {
   OpenKind(kind);
   db::Dataset& k = Kanal();
   k.First();
-  if (!k.IsEmpty()) {
-    StationState.CurrentChannelName = k.FieldByName("kanalismi").AsString();
-    ShowCurrentChannel();
-    ComboBox1->setCurrentIndex(0);
-  } else {
-    ComboBox1->clear();
-    ComboBox1->clearEditText();
+  if (k.IsEmpty()) {
+    // The previous channel's preview and information stay on the screen.
+    ShowNoChannel();
     PressKindButton(kind);
+    return;
   }
-  if (!ComboBox1->currentText().isEmpty()) {
-    sBitBtn1->setEnabled(true);
-  } else {
-    sBitBtn1->setEnabled(false);
-    sBitBtn2->setEnabled(false);
-  }
+  StationState.CurrentChannelName = k.FieldByName("kanalismi").AsString();
+  ShowCurrentChannel();
+  ComboBox1->setCurrentIndex(0);
 }
 
 void TForm6::btnnormalClick() { KindClicked(ckNormal); }

@@ -12,6 +12,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QShowEvent;
+class QTimer;
 class QToolBar;
 class QToolButton;
 
@@ -128,12 +129,16 @@ class TForm6 : public QWidget, public MainWindowFace {
   void BuildWorkControls();
   void KindClicked(int kind);
   void PressKindButton(int kind);
+  void ShowNoChannel();
   void ShowBiometricButton(bool biometric);
   void OpenKind(int kind);
+  void ShowIndexedChannels();
+  void WaitForDatabase(const QString& refusal);
   // Image3 shows the picture file path, scaled into it with its proportions
   // and centred. Raises imaging::ImageError naming a file that is no picture.
   void ShowFramePicture(const QString& path);
   db::Dataset& Kanal() const;
 
   bool shown_ = false;
+  QTimer* databaseWait_ = nullptr;  // tries the printer indexes again
 };

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -160,6 +161,32 @@ TEST(Connection, UsesTheWalJournalAndEachHasItsOwnName) {
   d.SetCommandText("PRAGMA busy_timeout");
   d.Open();
   EXPECT_GE(d.Fields(0).AsInteger(), 5000);
+}
+
+// Another program's write lock: a short wait gives up after its time with
+// the lock's refusal, and the usual wait is back after it.
+TEST(Connection, AShortLockWaitGivesUpSoonAndLeavesTheUsualWait) {
+  TempDatabase t;
+  auto a = t.Connect();
+  auto b = t.Connect();
+  db::Transaction lock(*b);
+  QString refusal;
+  QElapsedTimer waited;
+  waited.start();
+  try {
+    const db::ShortLockWait wait(*a, 200);
+    db::Transaction tx(*a);
+  } catch (const db::Error& e) {
+    refusal = e.Message();
+    EXPECT_TRUE(db::LockHeld(e)) << refusal.toStdString();
+  }
+  EXPECT_FALSE(refusal.isEmpty());
+  EXPECT_LT(waited.elapsed(), 2000);
+  EXPECT_FALSE(db::LockHeld(db::Error("no such table: yok")));
+  db::Dataset d(a.get(), "pragma");
+  d.SetCommandText("PRAGMA busy_timeout");
+  d.Open();
+  EXPECT_EQ(d.Fields(0).AsInteger(), db::kBusyTimeoutMs);
 }
 
 TEST(Connection, ClosingClosesItsDatasetsAndRemovesTheQtConnection) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -165,6 +166,70 @@ TEST_F(MainWindow, EmptyTableReportsThatThereIsNoChannel) {
   EXPECT_FALSE(main->sBitBtn2->isEnabled());  // no channel, so no biometric one
   EXPECT_EQ(main->ComboBox1->count(), 0);
   EXPECT_EQ(main->Label2->text(), "");
+}
+
+// Another program holds data.mdb's write lock past the busy timeout while
+// the station starts: the main window waits for it, live, with no channel
+// and nothing enabled that acts on one, and shows the channels with their
+// printer indexes rewritten once the lock is gone.
+TEST_F(MainWindow, ALockedDatabaseAtStartIsWaitedForWithNothingToActOn) {
+  Row roll = Channel("Paket 6", 1);
+  roll["printeradi"] = "raveltpdf-roll";
+  roll["printerid"] = "7";
+  roll["biometrik"] = true;
+  Start({roll, Channel("Paket 2", 1)}, "Paket 6");
+  db::Connection other;
+  other.ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + File("data.mdb");
+  other.Open();
+  auto lock = std::make_unique<db::Transaction>(other);
+  QElapsedTimer held;
+  held.start();
+  ShowMain();
+  EXPECT_LT(held.elapsed(), db::kBusyTimeoutMs);  // the window is up at once
+  Eventually([&] { return held.elapsed() > db::kBusyTimeoutMs + 1000; }, 20000);
+  const auto nothingToActOn = [&] {
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+    EXPECT_EQ(main->ComboBox1->count(), 0);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             main->sBitBtn1, main->sBitBtn2, main->Button2, main->btnnormal, main->btnpaket,
+             main->btnsheet, main->ComboBox1})
+      EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+  };
+  nothingToActOn();
+  EXPECT_TRUE(main->ComboBox1->toolTip().contains("database is locked"))
+      << main->ComboBox1->toolTip().toStdString();
+  EXPECT_EQ(StoredChannels(folder.path())[0]["printerid"].toString(), "7");
+
+  lock.reset();
+  ASSERT_TRUE(Eventually([&] { return main->ComboBox1->count() == 2; }, 5000));
+  EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("|").toStdString();
+  EXPECT_EQ(main->ComboBox1->currentText(), "Paket 6");
+  EXPECT_TRUE(main->btnpaket->isChecked());
+  for (QWidget* control : std::initializer_list<QWidget*>{main->sBitBtn1, main->sBitBtn2,
+                                                          main->Button2, main->ComboBox1})
+    EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+  EXPECT_TRUE(main->ComboBox1->toolTip().isEmpty());
+  EXPECT_EQ(StoredChannels(folder.path())[0]["printerid"].toString(),
+            PrinterPosition("RaveltPDF-Roll"));
+}
+
+// The channel editor closed on a table it emptied leaves no channel to act on.
+TEST_F(MainWindow, TheEditorClosedOnAnEmptiedTableLeavesNoWorkButtonEnabled) {
+  Row bio = Channel("Tek", 1);
+  bio["biometrik"] = true;
+  Start({bio}, "Tek");
+  ShowMain();
+  ASSERT_TRUE(main->sBitBtn2->isEnabled());
+  TForm8* e = OpenEditor();
+  dialogs.confirmAnswers.push_back(true);
+  Click(e, "sButton5");
+  ASSERT_TRUE(StoredChannels(folder.path()).empty());
+  e->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(main->isEnabled());
+  EXPECT_EQ(main->ComboBox1->count(), 0);
+  EXPECT_FALSE(main->sBitBtn1->isEnabled());
+  EXPECT_FALSE(main->sBitBtn2->isEnabled());
 }
 
 // Before photographs are sent the print server must run: the biometric
