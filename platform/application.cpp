@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "platform/dialogs.h"
+#include "platform/messages.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ QString ExceptionMessage(std::exception_ptr error) {
     return QString::fromUtf8(e.what());
   } catch (...) {
   }
-  return QStringLiteral("An unexpected error occurred.");
+  return msg::UnexpectedError();
 }
 
 QString ExceptionClassName(std::exception_ptr error) {

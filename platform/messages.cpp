@@ -293,4 +293,228 @@ QString PaperCodeWithoutSize(int code, const QString& setupFile, const QString& 
       .arg(where, QString::number(code));
 }
 
+// --- Printing ----------------------------------------------------------------
+
+QString PrintServerUnreachable(const QString& server) {
+  return QStringLiteral("Yazdırma sunucusuna (%1) ulaşılamıyor.").arg(server);
+}
+QString PrintFileCannotRead(const QString& file, const QString& reason) {
+  return QStringLiteral("Baskı dosyası %1 okunamıyor: %2").arg(file, Reason(reason));
+}
+QString PrintFileCannotWrite(const QString& file) {
+  return QStringLiteral("Baskı dosyası %1 yazılamıyor.").arg(file);
+}
+QString PrintFileCannotCompress() {
+  return QStringLiteral("Baskı dosyasının pikselleri sıkıştırılamıyor.");
+}
+QString PrintingFailed(const QString& document, const QString& printer, const QString& what,
+                       const QString& scheduler) {
+  return QStringLiteral("\"%1\" belgesi \"%2\" yazıcısında basılamadı: %3 (%4)")
+      .arg(document, printer, what, scheduler);
+}
+QString JobRefused() { return QStringLiteral("iş reddedildi"); }
+QString DocumentNotStarted() { return QStringLiteral("belge başlatılamadı"); }
+QString DocumentNotSent() { return QStringLiteral("belge gönderilemedi"); }
+QString DocumentNotAccepted() { return QStringLiteral("belge kabul edilmedi"); }
+QString PrinterNotInstalledOn(const QString& printer, const QString& server) {
+  return QStringLiteral("\"%1\" yazıcısı %2 yazdırma sunucusunda kurulu değil.")
+      .arg(printer, server);
+}
+QString PrinterNotInstalled(const QString& printer) {
+  return QStringLiteral("\"%1\" yazıcısı kurulu değil.").arg(printer);
+}
+QString PrintServerTellsNothing(const QString& server, int job, const QString& reason) {
+  return QStringLiteral("Yazdırma sunucusu %1, %2 numaralı iş hakkında bilgi vermiyor: %3")
+      .arg(server)
+      .arg(job)
+      .arg(reason);
+}
+QString PrintServerCannotCancel(const QString& server, int job, const QString& reason) {
+  return QStringLiteral("Yazdırma sunucusu %1, %2 numaralı işi iptal edemiyor: %3")
+      .arg(server)
+      .arg(job)
+      .arg(reason);
+}
+QString NoDefaultPrinter() { return QStringLiteral("Seçili bir varsayılan yazıcı yok."); }
+QString PrinterIndexOutOfRange(int index) {
+  return QStringLiteral("Yazıcı sırası %1, yazıcı listesinin dışında.").arg(index);
+}
+QString PrintingInProgress() { return QStringLiteral("Zaten bir belge basılıyor."); }
+QString NotPrinting(const QString& asked) {
+  return QStringLiteral("%1: yazıcı şu anda bir belge basmıyor.").arg(asked);
+}
+QString AskedNewPage() { return QStringLiteral("Yeni sayfa"); }
+QString AskedFlushPage() { return QStringLiteral("Sayfanın yazılması"); }
+QString AskedCompleteShares() { return QStringLiteral("İşlerin tamamlanması"); }
+QString AskedDraw() { return QStringLiteral("Sayfaya çizim"); }
+QString AskedEndDocument() { return QStringLiteral("Belgenin sonu"); }
+QString DocumentKept(const QString& spoolFile) {
+  return QStringLiteral(" Belge %1 dosyasında saklanıyor ve yazıcı onu alır almaz basılacak.")
+      .arg(spoolFile);
+}
+QString DocumentWaits(const QString& document, const QString& printer, const QString& earlier) {
+  return QStringLiteral(
+             "\"%1\" belgesi \"%2\" yazıcısında, ondan önce saklanan \"%3\" belgesini bekliyor.")
+      .arg(document, printer, earlier);
+}
+QString Megabytes(qint64 bytes) {
+  return bytes < (1 << 20) ? QStringLiteral("1 MB'tan az")
+                           : QStringLiteral("%1 MB").arg(double(bytes) / (1 << 20), 0, 'f', 0);
+}
+QString NoRoomForPage(const QString& folder, const QString& needed, const QString& kept,
+                      const QString& has, const QString& toFree, const QString& waiting) {
+  return QStringLiteral(
+             "%1 klasöründe bir sayfa için daha yer yok: sayfa, bulunduğu diskte %2 boş yer "
+             "istiyor (bunun %3 kadarı bilgisayar için boş bırakılıyor), diskte ise %4 var. Bu "
+             "diskte en az %5 yer açın; sayfa o zaman basılır.%6")
+      .arg(folder, needed, kept, has, toFree, waiting);
+}
+QString DocumentsWaitingHold(int documents, const QString& size) {
+  return QStringLiteral(
+             " Orada yazıcıyı bekleyen %1 belge bu diskin %2 kadarını tutuyor; yazıcı onları "
+             "alır almaz diskten çıkarlar.")
+      .arg(documents)
+      .arg(size);
+}
+
+QString SpoolRecordLeftCut() {
+  return QStringLiteral("daha önce yarım kalan bir kayıt dosyadan çıkarılamadı");
+}
+QString SpoolWriteFailed(const QString& file, const QString& reason) {
+  return QStringLiteral(
+             "Biriktirme dosyası %1 yazılamadı (%2): yazılmakta olan kısım dosyadan yeniden "
+             "çıkarıldı ve basılmayacak.")
+      .arg(file, Reason(reason));
+}
+QString SpoolFolderCannotCreate(const QString& folder) {
+  return QStringLiteral("Biriktirme klasörü %1 oluşturulamıyor.").arg(folder);
+}
+QString SpoolFileCannotCreate(const QString& file, const QString& reason) {
+  return QStringLiteral("Biriktirme dosyası %1 oluşturulamıyor: %2").arg(file, Reason(reason));
+}
+QString SpoolFileCannotRead(const QString& file, const QString& reason) {
+  return QStringLiteral("Biriktirme dosyası %1 okunamıyor: %2").arg(file, Reason(reason));
+}
+QString SpoolPagesNotReadBack(int unread, int pages) {
+  return QStringLiteral("basılacak %1 sayfasından %2 tanesi geri okunamıyor")
+      .arg(pages)
+      .arg(unread);
+}
+QString SpoolSetAside(const QString& file, const QString& reason, const QString& to) {
+  return QStringLiteral(
+             "Biriktirme dosyası %1 basılamıyor (%2); %3 olarak bir kenara ayrıldı. Sayfaları "
+             "bu dosyada olan ve baskı kuyruğundan çıkmış işler basılmadı: onları yeniden "
+             "gönderin.")
+      .arg(file, Reason(reason), to);
+}
+QString SpoolCannotSetAside(const QString& file, const QString& reason, const QString& folder) {
+  return QStringLiteral(
+             "Biriktirme dosyası %1 basılamıyor (%2) ve %3 klasörüne ayrılamıyor; ondan sonraki "
+             "belgeler yine de basılıyor.")
+      .arg(file, Reason(reason), folder);
+}
+QString SpoolFromNewerVersion(const QString& file) {
+  return QStringLiteral("Biriktirme dosyası %1, programın daha yeni bir sürümüyle yazılmış.")
+      .arg(file);
+}
+QString NotASpoolFile(const QString& file) {
+  return QStringLiteral(
+             "%1 dosyası bu programın bir biriktirme dosyası değil; olduğu yerde "
+             "bırakıldı.")
+      .arg(file);
+}
+QString SpoolFileEmpty() { return QStringLiteral("dosya boş"); }
+QString SpoolHeaderDamaged() { return QStringLiteral("başlığı hasarlı ya da eksik"); }
+QString SpoolDamaged(const QString& file, int unreadable) {
+  return QStringLiteral(
+             "Biriktirme dosyası %1 hasarlı: kayıtlarından %2 tanesi geri okunamıyor; diğer "
+             "sayfaları basılıyor.")
+      .arg(file)
+      .arg(unreadable);
+}
+
+// --- The print server's hold on its program folder ---------------------------
+
+QString ServerCannotStart(const QString& why) {
+  return QStringLiteral("raveltK35 başlatılamıyor: %1").arg(why);
+}
+QString FolderCannotOpen(const QString& folder, const QString& reason) {
+  return QStringLiteral("program klasörü %1 açılamıyor: %2").arg(folder, Reason(reason));
+}
+QString LockFileCannotOpen(const QString& file, const QString& reason) {
+  return QStringLiteral("kilit dosyası %1 açılamıyor: %2").arg(file, Reason(reason));
+}
+QString LockFileCannotLock(const QString& file, const QString& reason) {
+  return QStringLiteral("kilit dosyası %1 kilitlenemiyor: %2").arg(file, Reason(reason));
+}
+QString LockHeldByAnother(const QString& file, const QString& endpoint) {
+  return QStringLiteral(
+             "kilit dosyası %1 başka bir programın elinde ve %2 üzerinde bu kullanıcının hiçbir "
+             "baskı sunucusu yanıt vermiyor")
+      .arg(file, endpoint);
+}
+QString EndpointInTheWay(const QString& path) {
+  return QStringLiteral(
+             "%1 sunucunun bağlantı noktasının yerinde duruyor ama bir soket değil; "
+             "onu kaldırın")
+      .arg(path);
+}
+QString EndpointCannotRemove(const QString& path, const QString& reason) {
+  return QStringLiteral("eski bağlantı noktası %1 kaldırılamıyor: %2").arg(path, Reason(reason));
+}
+QString CannotListen(const QString& path, const QString& reason) {
+  return QStringLiteral("%1 bağlantı noktasında dinlenemiyor: %2").arg(path, Reason(reason));
+}
+
+// --- Settings files and printer setup files ----------------------------------
+
+QString SettingsCannotWrite(const QString& file, const QString& reason) {
+  return QStringLiteral("Ayar dosyası '%1' yazılamıyor: %2").arg(file, Reason(reason));
+}
+QString SettingsCannotRead(const QString& file) {
+  return QStringLiteral("Ayar dosyası '%1' okunamıyor").arg(file);
+}
+QString SettingsSectionBreaksLine(const QString& file, const QString& section) {
+  return QStringLiteral("Ayar dosyası '%1' yazılamıyor: '%2' bölümü bir satır sonu içeriyor")
+      .arg(file, section);
+}
+QString SettingsKeyBreaksLine(const QString& file, const QString& key) {
+  return QStringLiteral("Ayar dosyası '%1' yazılamıyor: '%2' anahtarı bir satır sonu içeriyor")
+      .arg(file, key);
+}
+QString SettingsValueBreaksLine(const QString& file, const QString& value) {
+  return QStringLiteral("Ayar dosyası '%1' yazılamıyor: '%2' değeri bir satır sonu içeriyor")
+      .arg(file, value);
+}
+
+QString SetupFileCannotOpen(const QString& file, const QString& reason) {
+  return QStringLiteral("Yazıcı ayar dosyası %1 açılamıyor: %2").arg(file, Reason(reason));
+}
+QString SetupFileCannotRead(const QString& file) {
+  return QStringLiteral("Yazıcı ayar dosyası %1 okunamıyor.").arg(file);
+}
+QString SetupFileCannotWrite(const QString& file, const QString& reason) {
+  return QStringLiteral("Yazıcı ayar dosyası %1 yazılamıyor: %2").arg(file, Reason(reason));
+}
+QString SetupFileShorter(const QString& file, qint64 read, qint64 size) {
+  return QStringLiteral(
+             "Dosyanın sonundan ötesi okunmak istendi: yazıcı ayar dosyası %1 kendi "
+             "belirttiğinden kısa (%2 bayttan %3 tanesi okundu).")
+      .arg(file)
+      .arg(size)
+      .arg(read);
+}
+QString SetupFileWithoutHeader(const QString& file, qint64 bytes, qint64 header) {
+  return QStringLiteral(
+             "Dosyanın sonundan ötesi okunmak istendi: yazıcı ayar dosyası %1 %2 bayt, %3 "
+             "baytlık başlığından kısa.")
+      .arg(file)
+      .arg(bytes)
+      .arg(header);
+}
+
+// --- Anything else -------------------------------------------------------------
+
+QString UnexpectedError() { return QStringLiteral("Beklenmeyen bir hata oluştu."); }
+
 }  // namespace platform::msg

@@ -118,4 +118,84 @@ QString SettingsLineNotInCp1254(const QString& file, const QString& line);
 // printer's own.
 QString PaperCodeWithoutSize(int code, const QString& setupFile, const QString& printer);
 
+// --- Printing (the printer on CUPS, the spool files, the print files) ------
+
+QString PrintServerUnreachable(const QString& server);
+QString PrintFileCannotRead(const QString& file, const QString& reason);
+QString PrintFileCannotWrite(const QString& file);
+QString PrintFileCannotCompress();
+// "<document> on <printer> failed: <what> (<the scheduler's own words>)".
+QString PrintingFailed(const QString& document, const QString& printer, const QString& what,
+                       const QString& scheduler);
+QString JobRefused();
+QString DocumentNotStarted();
+QString DocumentNotSent();
+QString DocumentNotAccepted();
+QString PrinterNotInstalledOn(const QString& printer, const QString& server);
+QString PrinterNotInstalled(const QString& printer);
+QString PrintServerTellsNothing(const QString& server, int job, const QString& reason);
+QString PrintServerCannotCancel(const QString& server, int job, const QString& reason);
+QString NoDefaultPrinter();
+QString PrinterIndexOutOfRange(int index);
+QString PrintingInProgress();
+// A call that needs an open document: what was asked, as the printer calls it.
+QString NotPrinting(const QString& asked);
+QString AskedNewPage();
+QString AskedFlushPage();
+QString AskedCompleteShares();
+QString AskedDraw();
+QString AskedEndDocument();
+// Appended to a message about a document that could not be sent.
+QString DocumentKept(const QString& spoolFile);
+QString DocumentWaits(const QString& document, const QString& printer, const QString& earlier);
+QString Megabytes(qint64 bytes);
+// The room a page needs on the spool's disk; waiting is appended as it is.
+QString NoRoomForPage(const QString& folder, const QString& needed, const QString& kept,
+                      const QString& has, const QString& toFree, const QString& waiting);
+QString DocumentsWaitingHold(int documents, const QString& size);
+
+QString SpoolRecordLeftCut();
+QString SpoolWriteFailed(const QString& file, const QString& reason);
+QString SpoolFolderCannotCreate(const QString& folder);
+QString SpoolFileCannotCreate(const QString& file, const QString& reason);
+QString SpoolFileCannotRead(const QString& file, const QString& reason);
+QString SpoolPagesNotReadBack(int unread, int pages);
+QString SpoolSetAside(const QString& file, const QString& reason, const QString& to);
+QString SpoolCannotSetAside(const QString& file, const QString& reason, const QString& folder);
+QString SpoolFromNewerVersion(const QString& file);
+QString NotASpoolFile(const QString& file);
+QString SpoolFileEmpty();
+QString SpoolHeaderDamaged();
+QString SpoolDamaged(const QString& file, int unreadable);
+
+// --- The print server's hold on its program folder ------------------------
+
+QString ServerCannotStart(const QString& why);
+QString FolderCannotOpen(const QString& folder, const QString& reason);
+QString LockFileCannotOpen(const QString& file, const QString& reason);
+QString LockFileCannotLock(const QString& file, const QString& reason);
+QString LockHeldByAnother(const QString& file, const QString& endpoint);
+QString EndpointInTheWay(const QString& path);
+QString EndpointCannotRemove(const QString& path, const QString& reason);
+QString CannotListen(const QString& path, const QString& reason);
+
+// --- Settings files and printer setup files -------------------------------
+
+QString SettingsCannotWrite(const QString& file, const QString& reason);
+QString SettingsCannotRead(const QString& file);
+// A section, key or value that would break the file's lines.
+QString SettingsSectionBreaksLine(const QString& file, const QString& section);
+QString SettingsKeyBreaksLine(const QString& file, const QString& key);
+QString SettingsValueBreaksLine(const QString& file, const QString& value);
+
+QString SetupFileCannotOpen(const QString& file, const QString& reason);
+QString SetupFileCannotRead(const QString& file);
+QString SetupFileCannotWrite(const QString& file, const QString& reason);
+QString SetupFileShorter(const QString& file, qint64 read, qint64 size);
+QString SetupFileWithoutHeader(const QString& file, qint64 bytes, qint64 header);
+
+// --- Anything else ---------------------------------------------------------
+
+QString UnexpectedError();
+
 }  // namespace platform::msg

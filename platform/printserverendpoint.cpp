@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/messages.h"
 #include "platform/programfolder.h"
 
 namespace platform {
@@ -91,34 +92,27 @@ void PrintServerHold::Release() {
 
 PrintServerHold::Outcome PrintServerHold::Fail(const QString& why) {
   Release();
-  error_ = QStringLiteral("raveltK35 cannot start: %1").arg(why);
+  error_ = msg::ServerCannotStart(why);
   return Outcome::CannotStart;
 }
 
 PrintServerHold::Outcome PrintServerHold::Take(int waitMs) {
   dir_ = OpenFolder(folder_);
-  if (dir_ < 0)
-    return Fail(
-        QStringLiteral("the program folder %1 cannot be opened: %2").arg(folder_, SystemError()));
+  if (dir_ < 0) return Fail(msg::FolderCannotOpen(folder_, SystemError()));
   const QString lockFile = PrintServerLockFile(folder_);
   lock_ = ::openat(dir_, kLockName, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lock_ < 0)
-    return Fail(
-        QStringLiteral("its lock file %1 cannot be opened: %2").arg(lockFile, SystemError()));
+  if (lock_ < 0) return Fail(msg::LockFileCannotOpen(lockFile, SystemError()));
   QElapsedTimer waited;
   waited.start();
   while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR)
-      return Fail(
-          QStringLiteral("its lock file %1 cannot be locked: %2").arg(lockFile, SystemError()));
+      return Fail(msg::LockFileCannotLock(lockFile, SystemError()));
     if (PrintServerAnswers(folder_, 200)) {
       Release();
       return Outcome::AnotherServes;
     }
     if (waited.elapsed() > waitMs)
-      return Fail(QStringLiteral("another program holds the lock file %1, and no print server of "
-                                 "this user answers on %2")
-                      .arg(lockFile, PrintServerEndpoint(folder_)));
+      return Fail(msg::LockHeldByAnother(lockFile, PrintServerEndpoint(folder_)));
     QThread::msleep(100);
   }
   return Listen();
@@ -130,16 +124,13 @@ PrintServerHold::Outcome PrintServerHold::Listen() {
   const QString path = PrintServerEndpoint(folder_);
   struct stat st {};
   if (::fstatat(dir_, kEndpointName, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!S_ISSOCK(st.st_mode))
-      return Fail(QStringLiteral("%1 is in the way of its endpoint: it is not a socket; remove it")
-                      .arg(path));
+    if (!S_ISSOCK(st.st_mode)) return Fail(msg::EndpointInTheWay(path));
     if (::unlinkat(dir_, kEndpointName, 0) != 0)
-      return Fail(
-          QStringLiteral("the old endpoint %1 cannot be removed: %2").arg(path, SystemError()));
+      return Fail(msg::EndpointCannotRemove(path, SystemError()));
   }
   endpoint_.setSocketOptions(QLocalServer::UserAccessOption);
   if (!endpoint_.listen(Address(folder_, dir_)))
-    return Fail(QStringLiteral("it cannot listen on %1: %2").arg(path, endpoint_.errorString()));
+    return Fail(msg::CannotListen(path, endpoint_.errorString()));
   return Outcome::Holding;
 }
 

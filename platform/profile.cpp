@@ -169,15 +169,13 @@ void writeLines(const QString& file, const Lines& lines) {
   }
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
-    throw ProfileWriteError(
-        QStringLiteral("Cannot write the settings file '%1': %2").arg(file, out.errorString()));
+    throw ProfileWriteError(msg::SettingsCannotWrite(file, out.errorString()));
 }
 
-void refuseLineBreaks(const QString& file, const QString& what, const QString& text) {
-  if (text.contains('\n') || text.contains('\r'))
-    throw ProfileWriteError(QStringLiteral("Cannot write the settings file '%1': the %2 '%3' "
-                                           "holds a line break")
-                                .arg(file, what, text));
+using LineBreakMessage = QString (*)(const QString& file, const QString& text);
+
+void refuseLineBreaks(const QString& file, LineBreakMessage message, const QString& text) {
+  if (text.contains('\n') || text.contains('\r')) throw ProfileWriteError(message(file, text));
 }
 
 }  // namespace
@@ -203,13 +201,12 @@ QString ReadProfileString(const QString& file, const QString& section, const QSt
 
 void WriteProfileString(const QString& file, const QString& section, const QString& key,
                         const QString& value) {
-  refuseLineBreaks(file, QStringLiteral("section"), section);
-  refuseLineBreaks(file, QStringLiteral("key"), key);
-  refuseLineBreaks(file, QStringLiteral("value"), value);
+  refuseLineBreaks(file, msg::SettingsSectionBreaksLine, section);
+  refuseLineBreaks(file, msg::SettingsKeyBreaksLine, key);
+  refuseLineBreaks(file, msg::SettingsValueBreaksLine, value);
   bool readable = true;
   Lines contents = readLines(file, &readable);
-  if (!readable)
-    throw ProfileWriteError(QStringLiteral("Cannot read the settings file '%1'").arg(file));
+  if (!readable) throw ProfileWriteError(msg::SettingsCannotRead(file));
   QList<Line>& lines = contents.lines;
   const QString line = key + '=' + value;
   qsizetype start = findSection(lines, section);

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/messages.h"
+
 namespace printsetup {
+
+namespace msg = platform::msg;
 
 TPrinterConfig EmptyPrinterConfig() {
   TPrinterConfig r;
@@ -38,8 +42,7 @@ QString shown(const QString& fileName) { return SetupFilePath(fileName); }
 SetupFileReader::SetupFileReader(const QString& fileName)
     : name_(fileName), file_(std::make_unique<QFile>(SetupFilePath(fileName))) {
   if (!file_->open(QIODevice::ReadOnly))
-    throw EInOutError(QString("The printer setup file %1 cannot be opened: %2")
-                          .arg(shown(fileName), file_->errorString()));
+    throw EInOutError(msg::SetupFileCannotOpen(shown(fileName), file_->errorString()));
 }
 
 SetupFileReader::~SetupFileReader() = default;
@@ -50,24 +53,17 @@ void SetupFileReader::readExactly(void* to, std::size_t size) {
   while (done < size) {
     const qint64 got = file_->read(p + done, qint64(size - done));
     if (got <= 0)
-      throw EInOutError(QString("Read beyond end of file: the printer setup file %1 is shorter "
-                                "than it says (%2 of %3 bytes read).")
-                            .arg(shown(name_))
-                            .arg(done)
-                            .arg(size));
+      throw EInOutError(msg::SetupFileShorter(shown(name_), qint64(done), qint64(size)));
     done += std::size_t(got);
   }
 }
 
 TPrinterConfig SetupFileReader::ReadRecord() {
   if (file_->size() < qint64(kPrinterConfigSize))
-    throw EInOutError(QString("Read beyond end of file: the printer setup file %1 holds %2 bytes, "
-                              "fewer than its 1572-byte header.")
-                          .arg(shown(name_))
-                          .arg(file_->size()));
+    throw EInOutError(
+        msg::SetupFileWithoutHeader(shown(name_), file_->size(), qint64(kPrinterConfigSize)));
   TPrinterConfig r = EmptyPrinterConfig();
-  if (!file_->seek(0))
-    throw EInOutError(QString("The printer setup file %1 cannot be read.").arg(shown(name_)));
+  if (!file_->seek(0)) throw EInOutError(msg::SetupFileCannotRead(shown(name_)));
   readExactly(&r, sizeof r);
   return r;
 }
@@ -79,7 +75,7 @@ std::uint64_t SetupFileReader::BytesAfterRecord() const {
 
 void SetupFileReader::ReadDeviceMode(void* block, std::size_t size) {
   if (!file_->seek(qint64(kPrinterConfigSize)))
-    throw EInOutError(QString("The printer setup file %1 cannot be read.").arg(shown(name_)));
+    throw EInOutError(msg::SetupFileCannotRead(shown(name_)));
   readExactly(block, size);
 }
 
@@ -87,8 +83,7 @@ void WriteSetupFile(const QString& fileName, const TPrinterConfig& record, const
                     std::size_t size) {
   QSaveFile f(SetupFilePath(fileName));
   auto fail = [&] {
-    return EInOutError(QString("The printer setup file %1 cannot be written: %2")
-                           .arg(shown(fileName), f.errorString()));
+    return EInOutError(msg::SetupFileCannotWrite(shown(fileName), f.errorString()));
   };
   if (!f.open(QIODevice::WriteOnly)) throw fail();
   if (f.write(reinterpret_cast<const char*>(&record), sizeof record) != qint64(sizeof record) ||

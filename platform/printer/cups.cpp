@@ -5,9 +5,11 @@
 #include <QFile>
 #include <memory>
 
+#include "platform/messages.h"
 #include "platform/printer/devmode.h"
 
 namespace platform {
+
 namespace {
 
 constexpr int kConnectMsec = 5000;
@@ -32,7 +34,7 @@ Http connect() {
 
 Http connectOrThrow() {
   Http h = connect();
-  if (!h) throw PrinterError(QString("The print server %1 cannot be reached.").arg(serverName()));
+  if (!h) throw PrinterError(msg::PrintServerUnreachable(serverName()));
   return h;
 }
 
@@ -160,21 +162,18 @@ int CupsPrintPdf(const QString& destination, const QString& title, const QString
                  const CupsOptions& options, const std::function<void(int)>& created) {
   QFile pdf(pdfPath);
   if (!pdf.open(QIODevice::ReadOnly))
-    throw PrinterError(
-        QString("The print file %1 cannot be read: %2").arg(pdfPath, pdf.errorString()));
+    throw PrinterError(msg::PrintFileCannotRead(pdfPath, pdf.errorString()));
   Http h = connectOrThrow();
   const QByteArray dest = destination.toUtf8();
   const QByteArray t = title.toUtf8();
   auto fail = [&](const QString& what) {
     return PrinterError(
-        QString("Printing \"%1\" on \"%2\" failed: %3 (%4)")
-            .arg(title, destination, what, QString::fromUtf8(cupsLastErrorString())));
+        msg::PrintingFailed(title, destination, what, QString::fromUtf8(cupsLastErrorString())));
   };
   const int job = createJob(h.get(), dest, t, options);
   if (job <= 0 && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-    throw PrinterError(
-        QString("The printer \"%1\" is not installed on %2.").arg(destination, serverName()));
-  if (job <= 0) throw fail("the job was refused");
+    throw PrinterError(msg::PrinterNotInstalledOn(destination, serverName()));
+  if (job <= 0) throw fail(msg::JobRefused());
   auto cancel = [&] { cupsCancelJob2(h.get(), dest.constData(), job, 0); };
   try {
     if (created) created(job);
@@ -186,7 +185,7 @@ int CupsPrintPdf(const QString& destination, const QString& title, const QString
   if (cupsStartDocument(h.get(), dest.constData(), job, t.constData(), CUPS_FORMAT_PDF, 1) !=
       HTTP_STATUS_CONTINUE) {
     cancel();
-    throw fail("the document could not be started");
+    throw fail(msg::DocumentNotStarted());
   }
   char buffer[65536];
   qint64 got;
@@ -194,17 +193,16 @@ int CupsPrintPdf(const QString& destination, const QString& title, const QString
     if (cupsWriteRequestData(h.get(), buffer, size_t(got)) != HTTP_STATUS_CONTINUE) {
       cupsFinishDocument(h.get(), dest.constData());
       cancel();
-      throw fail("the document could not be sent");
+      throw fail(msg::DocumentNotSent());
     }
   }
   if (got < 0) {
     cupsFinishDocument(h.get(), dest.constData());
     cancel();
-    throw PrinterError(
-        QString("The print file %1 cannot be read: %2").arg(pdfPath, pdf.errorString()));
+    throw PrinterError(msg::PrintFileCannotRead(pdfPath, pdf.errorString()));
   }
   if (cupsFinishDocument(h.get(), dest.constData()) != IPP_STATUS_OK) {
-    const PrinterError refused = fail("the document was not accepted");
+    const PrinterError refused = fail(msg::DocumentNotAccepted());
     cancel();
     throw refused;
   }
@@ -241,10 +239,8 @@ CupsJobInfo CupsJob(int job) {
   const ipp_status_t status = cupsLastError();
   if (status == IPP_STATUS_ERROR_NOT_FOUND) return info;
   if (!answer || status > IPP_STATUS_OK_EVENTS_COMPLETE)
-    throw PrinterError(QString("The print server %1 does not tell about job %2: %3")
-                           .arg(serverName())
-                           .arg(job)
-                           .arg(QString::fromUtf8(cupsLastErrorString())));
+    throw PrinterError(
+        msg::PrintServerTellsNothing(serverName(), job, QString::fromUtf8(cupsLastErrorString())));
   info.found = true;
   if (ipp_attribute_t* a = ippFindAttribute(answer.get(), "number-of-documents", IPP_TAG_INTEGER))
     info.documents = ippGetInteger(a, 0);
@@ -257,10 +253,8 @@ void CupsCancelJob(int job) {
   Http h = connectOrThrow();
   const Ipp answer(cupsDoRequest(h.get(), jobRequest(IPP_OP_CANCEL_JOB, job), "/jobs/"));
   if (!answer && cupsLastError() >= IPP_STATUS_ERROR_INTERNAL)
-    throw PrinterError(QString("The print server %1 cannot cancel job %2: %3")
-                           .arg(serverName())
-                           .arg(job)
-                           .arg(QString::fromUtf8(cupsLastErrorString())));
+    throw PrinterError(
+        msg::PrintServerCannotCancel(serverName(), job, QString::fromUtf8(cupsLastErrorString())));
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/messages.h"
 #include "platform/printer/spool.h"
 
 namespace platform {
@@ -101,7 +102,7 @@ namespace {
 void DeflateBand(const ImageRows& rows, int begin, int end, bool last, DeflatedBand& band) {
   z_stream z{};
   if (deflateInit2(&z, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw PrinterError("The print file's pixels cannot be compressed.");
+    throw PrinterError(msg::PrintFileCannotCompress());
   const qsizetype rowBytes = rows.Bytes();
   band.Reserve(deflateBound(&z, uLong(rowBytes) * uLong(end - begin)) + 64);
   std::vector<uchar> scratch;
@@ -202,9 +203,7 @@ PdfDocument::~PdfDocument() {
   QFile::remove(partialPdfPath(path_));  // nothing once finished
 }
 
-void PdfDocument::fail() const {
-  throw PrinterError(QString("The print file %1 cannot be written.").arg(path_));
-}
+void PdfDocument::fail() const { throw PrinterError(msg::PrintFileCannotWrite(path_)); }
 
 void PdfDocument::write(const QByteArray& bytes) {
   if (file_.write(bytes) != bytes.size()) fail();

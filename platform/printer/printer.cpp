@@ -16,7 +16,7 @@ TPrinter* installed = nullptr;
 
 constexpr qint64 kReloadEmptyMs = 10000;
 
-QString noDefault() { return "There is no default printer currently selected."; }
+QString noDefault() { return msg::NoDefaultPrinter(); }
 
 // A size in tenths of a millimetre as CUPS reads it in a custom media name.
 QString mm(int tenths) { return QString::number(tenths / 10.0, 'f', tenths % 10 ? 1 : 0); }
@@ -109,16 +109,12 @@ struct OpenDocument {
 namespace {
 
 // The end of every message about a document that could not be sent.
-QString keptIn(const QString& path) {
-  return QString(" The document is kept in %1 and is printed as soon as the printer takes it.")
-      .arg(QDir::toNativeSeparators(path));
-}
+QString keptIn(const QString& path) { return msg::DocumentKept(QDir::toNativeSeparators(path)); }
 
 // Why a document waits: the one kept before it for the same printer, which
 // has its own message, could not be sent.
 QString waitsFor(const SpoolHeader& document, const QString& earlierTitle) {
-  return QString("Printing \"%1\" on \"%2\" waits for the document \"%3\" kept before it.")
-      .arg(document.title, document.destination, earlierTitle);
+  return msg::DocumentWaits(document.title, document.destination, earlierTitle);
 }
 
 struct SendResult {
@@ -250,7 +246,7 @@ void TPrinter::SetPrinterIndex(int index) {
   load();
   if (index == -1) return startAfresh(defaultIndex());
   if (index < -1 || index >= entries_.size())
-    throw PrinterError(QString("Printer index %1 is out of range.").arg(index));
+    throw PrinterError(msg::PrinterIndexOutOfRange(index));
   if (index == current_) return;
   startAfresh(index);
 }
@@ -285,8 +281,8 @@ void TPrinter::SetPrinter(const QString& device, const QString& driver, const QS
 
 bool TPrinter::Printing() const { return doc_ != nullptr; }
 
-void TPrinter::requirePrinting(const char* what) const {
-  if (!doc_) throw PrinterError(QString("%1: the printer is not printing a document.").arg(what));
+void TPrinter::requirePrinting(const QString& asked) const {
+  if (!doc_) throw PrinterError(msg::NotPrinting(asked));
 }
 
 QString TPrinter::SpoolFolder() const {
@@ -298,11 +294,10 @@ void TPrinter::SetSpoolFolder(const QString& folder) { spoolFolder_ = folder; }
 void TPrinter::SetSpoolReserve(qint64 bytes) { spoolReserve_ = bytes; }
 
 void TPrinter::BeginDoc() {
-  if (doc_) throw PrinterError("Printing is already in progress.");
+  if (doc_) throw PrinterError(msg::PrintingInProgress());
   ensureCurrent();
   const Entry& e = entries_[current_];
-  if (!e.installed)
-    throw PrinterError(QString("The printer \"%1\" is not installed.").arg(e.device));
+  if (!e.installed) throw PrinterError(msg::PrinterNotInstalled(e.device));
   const DEVMODEW dm = ReadDevMode(GlobalLock(devMode_), GlobalSize(devMode_));
   GlobalUnlock(devMode_);
 
@@ -361,11 +356,6 @@ bool SameBitmaps(const SpoolPage& page, const SpoolPage& before) {
   return true;
 }
 
-QString Megabytes(qint64 bytes) {
-  return bytes < (1 << 20) ? QString("less than 1 MB")
-                           : QString("%1 MB").arg(double(bytes) / (1 << 20), 0, 'f', 0);
-}
-
 // What the documents that wait in the spool folder for the printer hold of
 // its disk (all but the open one), as a sentence; empty when none waits.
 QString KeptDocumentsOn(const QString& folder, const QString& openSpool) {
@@ -379,11 +369,7 @@ QString KeptDocumentsOn(const QString& folder, const QString& openSpool) {
     if (f.suffix() == "spool") ++documents;
   }
   if (documents == 0) return {};
-  return QString(
-             " %1 document(s) that wait there for the printer hold %2 of it; they leave it "
-             "as soon as the printer takes them.")
-      .arg(documents)
-      .arg(Megabytes(bytes));
+  return msg::DocumentsWaitingHold(documents, msg::Megabytes(bytes));
 }
 
 // The document's spool file and its PDF lie on the spool's disk: before
@@ -395,13 +381,10 @@ void RequireRoom(const OpenDocument& doc, qint64 bytes, qint64 pageBytes) {
   const qint64 free = disk.bytesAvailable();
   const qint64 keep = doc.reserve + pageBytes;
   if (!disk.isValid() || free < 0 || free - bytes >= keep) return;
-  throw SpoolRoomError(
-      QString("There is no room for another page in %1: the page needs %2 free on its disk (%3 "
-              "of them kept free for the computer) and the disk has %4. Free at least %5 on "
-              "that disk; the page is printed then.%6")
-          .arg(QDir::toNativeSeparators(folder), Megabytes(bytes + keep), Megabytes(keep),
-               Megabytes(free), Megabytes(bytes + keep - free),
-               KeptDocumentsOn(folder, doc.spool.Path())));
+  throw SpoolRoomError(msg::NoRoomForPage(QDir::toNativeSeparators(folder),
+                                          msg::Megabytes(bytes + keep), msg::Megabytes(keep),
+                                          msg::Megabytes(free), msg::Megabytes(bytes + keep - free),
+                                          KeptDocumentsOn(folder, doc.spool.Path())));
 }
 
 // What a copy of the page before costs: its spool record and its PDF page,
@@ -454,19 +437,19 @@ void finishPage(OpenDocument& doc, const SpoolShares& shares = {}) {
 }  // namespace
 
 void TPrinter::NewPage() {
-  requirePrinting("New page");
+  requirePrinting(msg::AskedNewPage());
   finishPage(*doc_);
   ++doc_->number;
 }
 
 void TPrinter::FlushPage(const SpoolShares& shares) {
-  requirePrinting("Flushing a page");
+  requirePrinting(msg::AskedFlushPage());
   finishPage(*doc_, shares);
   doc_->flushed = true;
 }
 
 void TPrinter::CompleteShares(const QList<qint32>& shares, const QByteArray& note) {
-  requirePrinting("Completing shares");
+  requirePrinting(msg::AskedCompleteShares());
   doc_->spool.CompleteShares(shares, note);
   for (qint32 s : shares) doc_->complete.insert(s);
 }
@@ -480,13 +463,13 @@ int TPrinter::PagesThatPrint() const {
 }
 
 void TPrinter::DrawImage(const QImage& image, double dpiX, double dpiY) {
-  requirePrinting("Drawing a page");
+  requirePrinting(msg::AskedDraw());
   if (image.isNull()) return;
   doc_->draws << SpoolDraw{image, dpiX, dpiY};
 }
 
 void TPrinter::EndDoc() {
-  requirePrinting("End of document");
+  requirePrinting(msg::AskedEndDocument());
   // The document is closed whatever happens from here on.
   const std::unique_ptr<OpenDocument> doc = std::move(doc_);
   const QString path = doc->spool.Path();

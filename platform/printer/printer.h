@@ -139,7 +139,7 @@ class TPrinter {
   int defaultIndex();
   void ensureCurrent();
   void startAfresh(int index);
-  void requirePrinting(const char* what) const;
+  void requirePrinting(const QString& asked) const;
   QList<CupsMedia> papersOf(const QString& device);
 
   bool loaded_ = false;

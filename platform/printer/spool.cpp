@@ -554,7 +554,7 @@ QString syncError(QFile& file) {
 void SpoolRecords::Append(const QList<QByteArray>& pieces, bool sync) {
   QString why;
   if (broken_)
-    why = QStringLiteral("a record cut off before could not be taken off the file");
+    why = msg::SpoolRecordLeftCut();
   else if (!file_.seek(end_))
     why = file_.errorString();
   for (const QByteArray& piece : pieces) {
@@ -575,9 +575,7 @@ void SpoolRecords::Append(const QList<QByteArray>& pieces, bool sync) {
   // The part that was written goes again: a record behind a cut one would
   // be lost to the reader, and a cut one would be taken for what it held.
   CutBack(end_);
-  throw PrinterError(QString("Writing to the spool file %1 failed (%2): what was being written "
-                             "is taken off the file again and does not print.")
-                         .arg(QDir::toNativeSeparators(file_.fileName()), why));
+  throw PrinterError(msg::SpoolWriteFailed(QDir::toNativeSeparators(file_.fileName()), why));
 }
 
 void SpoolRecords::CutBack(qint64 end) {
@@ -659,16 +657,14 @@ QString PdfPathFor(const QString& spoolPath) {
 
 SpoolWriter::SpoolWriter(const QString& folder, const SpoolHeader& header)
     : records_(file_), listed_(list_) {
-  if (!QDir().mkpath(folder))
-    throw PrinterError(QString("The spool folder %1 cannot be created.").arg(folder));
+  if (!QDir().mkpath(folder)) throw PrinterError(msg::SpoolFolderCannotCreate(folder));
   const QString name = QString("%1-%2.spool")
                            .arg(QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmsszzz"),
                                 QUuid::createUuid().toString(QUuid::Id128));
   file_.setFileName(QDir(folder).filePath(name));
   // Unbuffered: what a write call refuses is known at that call.
   if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-    throw PrinterError(QString("The spool file %1 cannot be created: %2")
-                           .arg(file_.fileName(), file_.errorString()));
+    throw PrinterError(msg::SpoolFileCannotCreate(file_.fileName(), file_.errorString()));
   ::flock(file_.handle(), LOCK_EX | LOCK_NB);
   QList<QByteArray> pieces{fields([](QDataStream& out) { out << kMagic << kVersion; })};
   pieces << framed(kHeader, fields([&](QDataStream& out) {
@@ -774,8 +770,7 @@ void SpoolWriter::Close() {
 int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath) {
   QFile in(spoolPath);
   if (!in.open(QIODevice::ReadOnly))
-    throw PrinterError(
-        QString("The spool file %1 cannot be read: %2").arg(spoolPath, in.errorString()));
+    throw PrinterError(msg::SpoolFileCannotRead(spoolPath, in.errorString()));
   SpoolState state;
   if (!ReadSpoolState(in, state)) return 0;
   AddRowList(RowListPathFor(spoolPath), state);
@@ -793,18 +788,14 @@ int RenderSpoolToPdf(const QString& spoolPath, const QString& pdfPath) {
   // The pages that the check pass found and the render does not: the file
   // is not what it said (its records were checked by a version that had no
   // checks, or it changed meanwhile).
-  if (rendered != pages)
-    throw SpoolUnreadable(QString("%1 of its %2 pages that print cannot be read back")
-                              .arg(pages - rendered)
-                              .arg(pages));
+  if (rendered != pages) throw SpoolUnreadable(msg::SpoolPagesNotReadBack(pages - rendered, pages));
   pdf->Finish();
   return pdf->Pages();
 }
 
 ClosedSpool::ClosedSpool(const QString& path) : file_(path), records_(file_) {
   if (!file_.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-    throw PrinterError(
-        QString("The spool file %1 cannot be read: %2").arg(path, file_.errorString()));
+    throw PrinterError(msg::SpoolFileCannotRead(path, file_.errorString()));
   locked_ = ::flock(file_.handle(), LOCK_EX | LOCK_NB) == 0;
   if (!locked_) return;
   // A finished PDF beside the file holds its pages that print: their pixels
@@ -863,18 +854,11 @@ QString ClosedSpool::setAside(const QString& why) {
   QFile::remove(pdf);
   QFile::remove(partialPdfPath(pdf));
   if (!QDir().mkpath(aside.path()) || !QFile::rename(file_.fileName(), to))
-    return QString(
-               "The spool file %1 cannot be printed (%2), and it cannot be set aside in %3; "
-               "the documents after it are printed all the same.")
-        .arg(name, why, QDir::toNativeSeparators(aside.path()));
+    return msg::SpoolCannotSetAside(name, why, QDir::toNativeSeparators(aside.path()));
   // Its rows are named already; the list goes with it, or goes.
   const QString list = RowListPathFor(file_.fileName());
   if (QFile::exists(list) && !QFile::rename(list, RowListPathFor(to))) QFile::remove(list);
-  return QString(
-             "The spool file %1 cannot be printed (%2); it is set aside as %3. Jobs whose "
-             "pages were in it and that have left the print queue did not print: send them "
-             "again.")
-      .arg(name, why, QDir::toNativeSeparators(to));
+  return msg::SpoolSetAside(name, why, QDir::toNativeSeparators(to));
 }
 
 QList<KeptNote> ClosedSpool::Notes() const {
@@ -920,17 +904,13 @@ int ClosedSpool::Print() {
   SpoolState& s = state_;
   const QString name = QDir::toNativeSeparators(file_.fileName());
   if (!whole_) {
-    if (s.version > int(kVersion))
-      throw PrinterError(
-          QString("The spool file %1 was written by a newer version of the program.").arg(name));
+    if (s.version > int(kVersion)) throw PrinterError(msg::SpoolFromNewerVersion(name));
     // Not ours to delete: another program's file that only bears our name.
     if (s.foreign) {
-      said_ = QString("The file %1 is not a spool file of this program; it is left where it is.")
-                  .arg(name);
+      said_ = msg::NotASpoolFile(name);
       return 0;
     }
-    said_ = setAside(file_.size() == 0 ? QString("it is empty")
-                                       : QString("its header is damaged or cut off"));
+    said_ = setAside(file_.size() == 0 ? msg::SpoolFileEmpty() : msg::SpoolHeaderDamaged());
     return 0;
   }
   if (s.sent) {
@@ -947,12 +927,7 @@ int ClosedSpool::Print() {
     }
     if (known.found && !known.finished) CupsCancelJob(s.job);
   }
-  if (s.unreadable > 0 && !pdfReady_)
-    said_ = QString(
-                "The spool file %1 is damaged: %2 of its records cannot be read back; its "
-                "other pages are printed.")
-                .arg(name)
-                .arg(s.unreadable);
+  if (s.unreadable > 0 && !pdfReady_) said_ = msg::SpoolDamaged(name, s.unreadable);
   if (s.PagesToPrint() == 0) {
     Remove();
     return 0;

@@ -276,7 +276,7 @@ TEST_F(Printing, AnUnfinishedDocumentIsPrintedAtTheNextStart) {
 
   const QStringList said = SendKeptDocuments();
   ASSERT_EQ(said.size(), 1);
-  EXPECT_TRUE(said[0].contains("cut.spool") && said[0].contains("set aside"))
+  EXPECT_TRUE(said[0].contains("cut.spool") && said[0].contains("bir kenara ayrıldı"))
       << said[0].toStdString();
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
   const QString pdf = WaitForPdfTitled(title);
@@ -301,11 +301,11 @@ TEST_F(Printing, EachKeptDocumentsMessageNamesItsOwnDocumentAndFile) {
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(messages[i].toStdString());
     EXPECT_TRUE(messages[i].startsWith("Printing \"" + titles[i] + "\" on \"RaveltPDF\""));
-    EXPECT_TRUE(messages[i].contains(" kept in " + paths[i] + " "));
+    EXPECT_TRUE(messages[i].contains(" Belge " + paths[i] + " dosyasında saklanıyor"));
     EXPECT_FALSE(messages[i].contains(paths[1 - i]));
   }
   EXPECT_TRUE(messages[0].contains("refused"));
-  EXPECT_TRUE(messages[1].contains("waits for the document \"" + titles[0] + "\" kept before it"));
+  EXPECT_TRUE(messages[1].contains("ondan önce saklanan \"" + titles[0] + "\" belgesini bekliyor"));
 }
 
 TEST_F(Printing, ADownSchedulerIsAClearErrorAndTheDocumentIsKept) {
@@ -319,7 +319,7 @@ TEST_F(Printing, ADownSchedulerIsAClearErrorAndTheDocumentIsKept) {
     printer->EndDoc();
     FAIL() << "EndDoc printed without a scheduler";
   } catch (const PrinterError& e) {
-    EXPECT_TRUE(e.text.contains("cannot be reached")) << e.text.toStdString();
+    EXPECT_TRUE(e.text.contains("ulaşılamıyor")) << e.text.toStdString();
     EXPECT_TRUE(e.text.contains("kept")) << e.text.toStdString();
   }
   EXPECT_LT(t.elapsed(), 10000);

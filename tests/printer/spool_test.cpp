@@ -149,7 +149,8 @@ TEST_F(Spool, TheJobCarriesTheTitleAndOptionsAndAMissingQueueIsNamed) {
     CupsPrintPdf("RaveltNoSuchQueue", title, PdfPathFor(path), options);
     FAIL() << "a queue that does not exist took the document";
   } catch (const PrinterError& e) {
-    EXPECT_TRUE(e.text.contains("\"RaveltNoSuchQueue\" is not installed on"))
+    EXPECT_TRUE(e.text.contains("\"RaveltNoSuchQueue\" yazıcısı ") &&
+                e.text.contains("kurulu değil"))
         << e.text.toStdString();
   }
   const int job = CupsPrintPdf("RaveltPDF", title, PdfPathFor(path), options);
@@ -197,13 +198,13 @@ TEST_F(Spool, FilesThatCannotBePrintedAreKeptSetAsideOrLeftAloneWithAWord) {
   for (const QString& path : {cut, empty}) {
     ClosedSpool spool(path);
     EXPECT_EQ(spool.Print(), 0);
-    EXPECT_TRUE(spool.Said().contains("is set aside as")) << spool.Said().toStdString();
+    EXPECT_TRUE(spool.Said().contains("olarak bir kenara ayrıldı")) << spool.Said().toStdString();
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QFile::exists(dir.filePath("damaged/" + QFileInfo(path).fileName())));
   }
   ClosedSpool foreign(other);
   EXPECT_EQ(foreign.Print(), 0);
-  EXPECT_TRUE(foreign.Said().contains("is not a spool file of this program"));
+  EXPECT_TRUE(foreign.Said().contains("bu programın bir biriktirme dosyası değil"));
   EXPECT_TRUE(QFile::exists(other));
 }
 
@@ -615,8 +616,8 @@ TEST_F(Spool, APageWriteCutPartWayIsTakenOffAndTheRecordsAfterItStandWhole) {
   qputenv("LD_PRELOAD", RAVELT_FAILWRITE_LIB);
   qputenv("RAVELT_FAIL_WRITE", "/cutwrite/,100000,2");
   EXPECT_EXIT(PagesAroundACutWrite(folder), ::testing::ExitedWithCode(0),
-              "thrown: Writing to the spool file .*cutwrite.* failed \\(No space left on "
-              "device\\).*; pages of rows 11 13; read to the end: yes");
+              "thrown: Biriktirme dosyası .*cutwrite.* yazılamadı \\(diskte yer kalmadı\\).*; "
+              "pages of rows 11 13; read to the end: yes");
   qunsetenv("LD_PRELOAD");
   qunsetenv("RAVELT_FAIL_WRITE");
 }

@@ -220,7 +220,7 @@ TEST_F(OneServer, AnotherUsersThingsAtTheEndpointOrTheLock) {
          f.close();
          ASSERT_EQ(::chown(endpointName.constData(), kNobody, kNobody), 0);
        },
-       "is in the way of its endpoint"},
+       "bağlantı noktasının yerinde duruyor"},
       {"a program of another user holding the lock",
        [&] {
          AsNobody(
@@ -235,7 +235,7 @@ TEST_F(OneServer, AnotherUsersThingsAtTheEndpointOrTheLock) {
          while (t.elapsed() < 5000 && !QFileInfo::exists(lockFile)) QThread::msleep(20);
          QThread::msleep(200);
        },
-       "another program holds the lock file"},
+       "başka bir programın elinde"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,7 +248,7 @@ TEST_F(OneServer, AnotherUsersThingsAtTheEndpointOrTheLock) {
       ASSERT_TRUE(server->waitForFinished(30000));
       EXPECT_NE(server->exitCode(), 0);
       const std::string said = Said(server);
-      EXPECT_NE(said.find("raveltK35 error: raveltK35 cannot start:"), std::string::npos) << said;
+      EXPECT_NE(said.find("raveltK35 error: raveltK35 başlatılamıyor:"), std::string::npos) << said;
       EXPECT_NE(said.find(c.error), std::string::npos) << said;
     }
     server->kill();

@@ -419,7 +419,7 @@ TEST_F(Program, DocumentsKeptWhileTheSchedulerIsDownGoOutInOrderWhenItIsBack) {
   folder.Append(PackageJob(a, photo, "basla-bitir"));
   folder.Append(PackageJob(b, photo, "basla-bitir"));
   ASSERT_TRUE(WaitForEmptyQueue());  // their pages are safe in the spool
-  EXPECT_TRUE(WaitForStderr(p, "kept").contains("kept"));
+  EXPECT_TRUE(WaitForStderr(p, "saklanıyor").contains("saklanıyor"));
   QThread::msleep(4000);
   EXPECT_TRUE(WaitForPdfs(a, 1, 1).isEmpty());
 

@@ -373,7 +373,7 @@ TEST(Recovery, ADamagedPageOfALeftDocumentIsNamedAndTheOtherPagesPrint) {
   RealPrinterServer s(folder);
   const QStringList said = s.server->Recover();
   ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
-  EXPECT_TRUE(said.join('\n').contains("is damaged: 1 of its records cannot be read back"));
+  EXPECT_TRUE(said.join('\n').contains("hasarlı: kayıtlarından 1 tanesi geri okunamıyor"));
   EXPECT_TRUE(said.join('\n').contains(
       QString("sayfası hasarlı bir biriktirme dosyasından geri okunamıyor: kuyruk satırı 2, "
               "fotoğraf %1, kanal \"Vesikalık\", 1 kopya.")
@@ -588,8 +588,8 @@ TEST(Recovery, ARowWhosePageWriteIsCutStaysQueuedAndPrintsOnceLater) {
   qputenv("LD_PRELOAD", RAVELT_FAILWRITE_LIB);
   qputenv("RAVELT_FAIL_WRITE", ".spool,100000,2");
   EXPECT_EXIT(ThreeRowsWithTheSecondPageCut(folder), ::testing::ExitedWithCode(0),
-              "after the cut 2 queued: .*Writing to the spool file .* failed \\(No space left on "
-              "device\\).*; then 0 queued, pages RGB");
+              "after the cut 2 queued: .*Biriktirme dosyası .* yazılamadı \\(diskte yer "
+              "kalmadı\\).*; then 0 queued, pages RGB");
   qunsetenv("LD_PRELOAD");
   qunsetenv("RAVELT_FAIL_WRITE");
 }

@@ -69,7 +69,7 @@ TEST(SpoolRoom, APageThatWouldEatTheReserveIsRefusedAndTheJobStays) {
   s.server->Timer1Timer();
   ASSERT_EQ(s.window.errors.size(), 1);
   const QString& error = s.window.errors[0];
-  EXPECT_TRUE(error.contains("a.png") && error.contains("There is no room for another page in") &&
+  EXPECT_TRUE(error.contains("a.png") && error.contains("klasöründe bir sayfa için daha yer yok") &&
               error.contains(QDir::toNativeSeparators(spool)))
       << error.toStdString();
   EXPECT_EQ(folder.Queue().size(), 1u);
@@ -114,7 +114,7 @@ TEST(SpoolRoom, HundredThousandCopiesOnASmallDiskAreRefusedOnlyWhenTheDiskIsFull
   ServerFolder folder;
   EXPECT_EXIT(HundredThousandCopiesOnASmallDisk(folder), ::testing::ExitedWithCode(0),
               "pages [0-9]{4,}, bytes [0-9]{7,8}, queued 1 copies 100000: Baskı işi .*a.png: "
-              "There is no room for another page");
+              ".*spool klasöründe bir sayfa için daha yer yok");
 }
 
 constexpr qint64 kMB = 1 << 20;
@@ -165,8 +165,8 @@ void ExpectAskedToFreeRoom(const FakeWindow& window, const QString& spool) {
   ASSERT_EQ(window.errors.size(), 1);
   const QString& e = window.errors[0];
   EXPECT_TRUE(
-      e.contains("There is no room for another page in " + QDir::toNativeSeparators(spool)) &&
-      e.contains("Free at least"))
+      e.contains(QDir::toNativeSeparators(spool) + " klasöründe bir sayfa için daha yer yok") &&
+      e.contains("yer açın"))
       << e.toStdString();
 }
 
@@ -274,7 +274,7 @@ TEST(SpoolRoom, TheMessageSaysWhatTheDocumentsWaitingForThePrinterHold) {
     printer.FlushPage();
     ADD_FAILURE() << "the page was not refused";
   } catch (const platform::SpoolRoomError& e) {
-    EXPECT_TRUE(e.text.contains("1 document(s) that wait there for the printer hold 6 MB of it"))
+    EXPECT_TRUE(e.text.contains("Orada yazıcıyı bekleyen 1 belge bu diskin 6 MB kadarını tutuyor"))
         << e.text.toStdString();
   }
   // The open document is left to the disk, which goes with the test.

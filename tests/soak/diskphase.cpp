@@ -51,7 +51,7 @@ bool DiskPhase(Studio& studio, const QString& tag, int seconds) {
     studio.Kill();
   }
   studio.Start();
-  const int asked = studio.LogSince(saidBefore).count("There is no room for another page");
+  const int asked = studio.LogSince(saidBefore).count("bir sayfa için daha yer yok");
   const Printed printed = studio.ReadPrinted(tag);
   const std::vector<Job> jobs = studio.TakePhaseJobs();
   const Tally t = Compare(jobs, printed);
