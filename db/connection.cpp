@@ -22,6 +22,8 @@
 
 namespace db {
 
+namespace msg = platform::msg;
+
 Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString Error::Message() const { return QString::fromUtf8(what()); }
@@ -91,12 +93,10 @@ void CheckHeader(const QString& path) {
   const QString shown = QDir::toNativeSeparators(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw Error(QStringLiteral("Cannot open the database '%1': %2").arg(shown, file.errorString()));
+    throw Error(msg::DatabaseCannotOpen(shown, file.errorString()));
   const QByteArray head = file.read(16);
-  if (head.isEmpty())
-    throw Error(QStringLiteral("'%1' is empty: it is no database of this system.").arg(shown));
-  if (head != QByteArray("SQLite format 3\0", 16))
-    throw Error(QStringLiteral("'%1' is not a database file.").arg(shown));
+  if (head.isEmpty()) throw Error(msg::DatabaseEmpty(shown));
+  if (head != QByteArray("SQLite format 3\0", 16)) throw Error(msg::NotADatabaseFile(shown));
 }
 
 bool Writable(const QString& path) {
@@ -143,16 +143,14 @@ QString MissingTables(const QSqlDatabase& database, const QString& path) {
   const QString shown = QDir::toNativeSeparators(path);
   QSqlQuery q(database);
   if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table'")))
-    return QStringLiteral("Cannot open the database '%1': %2")
-        .arg(shown, SqlMessage(q.lastError()));
+    return msg::DatabaseCannotOpen(shown, SqlMessage(q.lastError()));
   QStringList present;
   while (q.next()) present << q.value(0).toString().toLower();
   QStringList missing;
   for (const QString& table : SchemaTables())
     if (!present.contains(table.toLower())) missing << table;
   if (missing.isEmpty()) return {};
-  return QStringLiteral("'%1' is no database of this system: it has no table %2.")
-      .arg(shown, missing.join(QStringLiteral(", ")));
+  return msg::DatabaseWithoutTable(shown, missing.join(QStringLiteral(", ")));
 }
 
 // The WAL journal and its sync level, so that the two programs share the
@@ -160,8 +158,7 @@ QString MissingTables(const QSqlDatabase& database, const QString& path) {
 QString UseWal(const QSqlDatabase& database, const QString& path) {
   QSqlQuery q(database);
   if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-    return QStringLiteral("Cannot open the database '%1': %2")
-        .arg(QDir::toNativeSeparators(path), SqlMessage(q.lastError()));
+    return msg::DatabaseCannotOpen(QDir::toNativeSeparators(path), SqlMessage(q.lastError()));
   q.finish();
   q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
   q.finish();
@@ -178,8 +175,7 @@ ConnectionInfo ParseConnectionString(const QString& connectionString) {
     const qsizetype eq = part.indexOf(u'=');
     if (eq < 0) {
       if (part.trimmed().isEmpty()) continue;
-      throw Error(QStringLiteral("Connection string: \"%1\" is not of the form key=value")
-                      .arg(part.trimmed()));
+      throw Error(msg::ConnectionStringPartWithoutValue(part.trimmed()));
     }
     const QString key = part.left(eq).simplified();
     const QString value = Unquote(part.mid(eq + 1));
@@ -192,14 +188,10 @@ ConnectionInfo ParseConnectionString(const QString& connectionString) {
     }
   }
   if (!haveProvider || info.provider.isEmpty())
-    throw Error(
-        QStringLiteral("Connection string names no provider: \"%1\"").arg(connectionString));
-  if (!KnownProvider(info.provider))
-    throw Error(QStringLiteral("Provider cannot be found. It may not be properly installed: \"%1\"")
-                    .arg(info.provider));
+    throw Error(msg::ConnectionStringWithoutProvider(connectionString));
+  if (!KnownProvider(info.provider)) throw Error(msg::ProviderNotFound(info.provider));
   if (!haveSource || info.dataSource.isEmpty())
-    throw Error(
-        QStringLiteral("Connection string names no Data Source: \"%1\"").arg(connectionString));
+    throw Error(msg::ConnectionStringWithoutSource(connectionString));
   return info;
 }
 
@@ -224,10 +216,8 @@ void Connection::Open() {
   const ConnectionInfo info = ParseConnectionString(ConnectionString);
   const QString path = DatabasePath(info);
   const QFileInfo file(path);
-  if (!file.exists())
-    throw Error(QStringLiteral("Could not find file '%1'.").arg(QDir::toNativeSeparators(path)));
-  if (!file.isFile())
-    throw Error(QStringLiteral("'%1' is not a database file.").arg(QDir::toNativeSeparators(path)));
+  if (!file.exists()) throw Error(msg::DatabaseNotFound(QDir::toNativeSeparators(path)));
+  if (!file.isFile()) throw Error(msg::NotADatabaseFile(QDir::toNativeSeparators(path)));
   CheckHeader(path);
   CheckWritable(path);
   RepairWalFiles(path);
@@ -236,7 +226,7 @@ void Connection::Open() {
   {
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     if (!database.isValid()) {
-      failure = QStringLiteral("The SQLite driver of Qt SQL is not installed (libqt6sql6-sqlite)");
+      failure = msg::SqliteDriverMissing();
     } else {
       // mode=rw: SQLite must not create the file, even if it vanished just now.
       database.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
@@ -244,8 +234,8 @@ void Connection::Open() {
       database.setConnectOptions(
           QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
       if (!database.open()) {
-        failure = QStringLiteral("Cannot open the database '%1': %2")
-                      .arg(QDir::toNativeSeparators(path), SqlMessage(database.lastError()));
+        failure = msg::DatabaseCannotOpen(QDir::toNativeSeparators(path),
+                                          SqlMessage(database.lastError()));
       } else {
         InstallCollation(database);
         failure = MissingTables(database, path);
@@ -278,7 +268,7 @@ void Connection::Close() {
 }
 
 QSqlDatabase Connection::Database() const {
-  if (!connected_) throw Error(QStringLiteral("The connection is not open"));
+  if (!connected_) throw Error(msg::ConnectionNotOpen());
   return QSqlDatabase::database(name_, false);
 }
 
@@ -286,12 +276,11 @@ namespace {
 
 QString SavepointName(int level) { return QStringLiteral("ravelt_%1").arg(level); }
 
-void Exec(const Connection& connection, const QString& sql, const char* what) {
+void Exec(const Connection& connection, const QString& sql, const QString& step) {
   QSqlQuery q(connection.Database());
   if (!q.exec(sql))
-    throw Error(QStringLiteral("cannot %1 a transaction on '%2': %3")
-                    .arg(QLatin1String(what), QDir::toNativeSeparators(connection.FilePath()),
-                         SqlMessage(q.lastError())));
+    throw Error(msg::TransactionFailed(step, QDir::toNativeSeparators(connection.FilePath()),
+                                       SqlMessage(q.lastError())));
 }
 
 }  // namespace
@@ -300,7 +289,7 @@ Transaction::Transaction(Connection& connection) : connection_(connection) {
   level_ = connection_.transactionDepth_ + 1;
   Exec(connection_,
        level_ == 1 ? QStringLiteral("BEGIN IMMEDIATE") : "SAVEPOINT " + SavepointName(level_),
-       "begin");
+       msg::TransactionBegin());
   connection_.transactionDepth_ = level_;
   open_ = true;
 }
@@ -310,9 +299,9 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-  if (!open_) throw Error(QStringLiteral("the transaction is no longer open"));
+  if (!open_) throw Error(msg::TransactionNotOpen());
   Exec(connection_, level_ == 1 ? QStringLiteral("COMMIT") : "RELEASE " + SavepointName(level_),
-       "commit");
+       msg::TransactionCommit());
   open_ = false;
   connection_.transactionDepth_ = level_ - 1;
   if (level_ == 1) connection_.wroteInTransaction_.clear();

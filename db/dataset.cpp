@@ -10,8 +10,12 @@
 
 #include "db/sqltext.h"
 #include "platform/convert.h"
+#include "platform/messages.h"
 
 namespace db {
+
+namespace msg = platform::msg;
+
 namespace {
 
 QString FloatText(double v) { return platform::FloatToStr(static_cast<long double>(v)); }
@@ -235,24 +239,22 @@ Dataset::~Dataset() {
 }
 
 void Dataset::Fail(const QString& what) const {
-  throw Error(name_.isEmpty() ? what : QStringLiteral("%1: %2").arg(name_, what));
+  throw Error(name_.isEmpty() ? what : msg::DatasetNamed(name_, what));
 }
 
 void Dataset::CheckActive(const char* operation) const {
-  if (!Active())
-    Fail(QStringLiteral("Cannot perform this operation on a closed dataset (%1)")
-             .arg(QLatin1String(operation)));
+  if (!Active()) Fail(msg::DatasetClosed(QLatin1String(operation)));
 }
 
 void Dataset::SetConnection(Connection* connection) {
-  if (Active()) Fail(QStringLiteral("Cannot change the connection of an open dataset"));
+  if (Active()) Fail(msg::DatasetOpenConnection());
   if (connection_) connection_->Detach(this);
   connection_ = connection;
   if (connection_) connection_->Attach(this);
 }
 
 void Dataset::SetCommandText(const QString& text) {
-  if (Active()) Fail(QStringLiteral("Cannot change the command text of an open dataset"));
+  if (Active()) Fail(msg::DatasetOpenCommandText());
   commandText_ = text;
   paramNames_ = sqltext::ToPositional(text).names;
   paramValues_.assign(paramNames_.size(), QVariant());
@@ -263,23 +265,23 @@ QStringList Dataset::ParamNames() const { return paramNames_; }
 
 void Dataset::setParam(const QString& name, const QVariant& value) {
   const int i = IndexOfName(paramNames_, name);
-  if (i < 0) Fail(QStringLiteral("Parameter '%1' not found in \"%2\"").arg(name, commandText_));
+  if (i < 0) Fail(msg::ParameterNotFound(name, commandText_));
   paramValues_[i] = value;
   paramSet_[i] = true;
 }
 
 QVariant Dataset::param(const QString& name) const {
   const int i = IndexOfName(paramNames_, name);
-  if (i < 0) Fail(QStringLiteral("Parameter '%1' not found in \"%2\"").arg(name, commandText_));
+  if (i < 0) Fail(msg::ParameterNotFound(name, commandText_));
   return paramValues_[i];
 }
 
 void Dataset::DeclareFields(std::vector<FieldDef> fields) {
-  if (Active()) Fail(QStringLiteral("Cannot declare the fields of an open dataset"));
+  if (Active()) Fail(msg::DatasetOpenDeclareFields());
   for (size_t i = 0; i < fields.size(); ++i)
     for (size_t j = 0; j < i; ++j)
       if (fields[i].name.compare(fields[j].name, Qt::CaseInsensitive) == 0)
-        Fail(QStringLiteral("Field '%1' is declared twice").arg(fields[i].name));
+        Fail(msg::FieldDeclaredTwice(fields[i].name));
   declared_ = std::move(fields);
   fields_.clear();
   for (size_t i = 0; i < declared_.size(); ++i)
@@ -293,7 +295,7 @@ void Dataset::DeclareFields(const QStringList& names) {
 }
 
 void Dataset::ClearDeclaredFields() {
-  if (Active()) Fail(QStringLiteral("Cannot change the fields of an open dataset"));
+  if (Active()) Fail(msg::DatasetOpenFields());
   declared_.clear();
   fields_.clear();
 }
@@ -301,7 +303,7 @@ void Dataset::ClearDeclaredFields() {
 QString Dataset::TableName() const { return sqltext::FirstTable(commandText_); }
 
 void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& keyColumn) {
-  if (!connection_) Fail(QStringLiteral("Missing Connection or ConnectionString"));
+  if (!connection_) Fail(msg::DatasetWithoutConnection());
   if (!connection_->Connected()) {
     try {
       connection_->Open();
@@ -309,22 +311,19 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
       Fail(e.Message());
     }
   }
-  if (commandText_.trimmed().isEmpty()) Fail(QStringLiteral("CommandText is empty"));
+  if (commandText_.trimmed().isEmpty()) Fail(msg::CommandTextEmpty());
 
   const sqltext::Positional p = sqltext::ToPositional(commandText_);
   QSqlQuery q(connection_->Database());
   q.setForwardOnly(true);
-  if (!q.prepare(p.sql))
-    Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
+  if (!q.prepare(p.sql)) Fail(msg::SqlCannotRun(commandText_, SqlMessage(q.lastError())));
   for (int u = 0; u < p.uses.size(); ++u) {
     const int i = IndexOfName(paramNames_, p.uses[u]);
-    if (i < 0 || !paramSet_[i])
-      Fail(QStringLiteral("Parameter '%1' of \"%2\" has no value").arg(p.uses[u], commandText_));
+    if (i < 0 || !paramSet_[i]) Fail(msg::ParameterWithoutValue(p.uses[u], commandText_));
     q.bindValue(u, paramValues_[i]);
   }
-  if (!q.exec())
-    Fail(QStringLiteral("cannot run \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
-  if (!q.isSelect()) Fail(QStringLiteral("\"%1\" returns no rows").arg(commandText_));
+  if (!q.exec()) Fail(msg::SqlCannotRun(commandText_, SqlMessage(q.lastError())));
+  if (!q.isSelect()) Fail(msg::SqlReturnsNoRows(commandText_));
 
   const QSqlRecord record = q.record();
   QStringList names;
@@ -338,9 +337,7 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
     for (const FieldDef& d : declared_) {
       const int c = IndexOfName(names, d.name);
       if (c < 0)
-        Fail(table.isEmpty() ? QStringLiteral("Field '%1' not found").arg(d.name)
-                             : QStringLiteral("Field '%1' not found: table '%2' has no column '%1'")
-                                   .arg(d.name, table));
+        Fail(table.isEmpty() ? msg::FieldNotFound(d.name) : msg::ColumnNotInTable(d.name, table));
       FieldDef resolved = d;
       if (resolved.type == FieldType::Unknown) resolved.type = TypeOfColumn(record.field(c));
       defs.push_back(resolved);
@@ -371,8 +368,7 @@ void Dataset::Load(std::vector<Row>& rows, std::vector<FieldDef>& defs, int& key
     if (keySource >= 0) r[defs.size()] = Normalize(q.value(keySource), FieldType::Integer, false);
     rows.push_back(std::move(r));
   }
-  if (q.lastError().isValid())
-    Fail(QStringLiteral("cannot read \"%1\": %2").arg(commandText_, SqlMessage(q.lastError())));
+  if (q.lastError().isValid()) Fail(msg::SqlCannotRead(commandText_, SqlMessage(q.lastError())));
   q.finish();
 }
 
@@ -428,8 +424,7 @@ void Dataset::Reload(bool keepPosition) {
   std::vector<FieldDef> defs;
   int keyColumn = -1;
   Load(rows, defs, keyColumn);  // throws with the dataset as it was
-  if (static_cast<int>(defs.size()) != FieldCount())
-    Fail(QStringLiteral("the query's columns changed"));
+  if (static_cast<int>(defs.size()) != FieldCount()) Fail(msg::QueryColumnsChanged());
   for (size_t i = 0; i < defs.size(); ++i) fields_[i]->def_ = defs[i];
   keyColumn_ = keyColumn;
   rows_ = std::move(rows);
@@ -533,14 +528,13 @@ bool Dataset::Locate(const QString& fields, const QVariant& value, LocateOptions
   CheckActive("Locate");
   CheckBrowseMode();
   const QStringList names = fields.split(u';', Qt::SkipEmptyParts);
-  if (names.isEmpty()) Fail(QStringLiteral("Locate needs a field name"));
+  if (names.isEmpty()) Fail(msg::LocateWithoutField());
   QVariantList values;
   if (names.size() == 1) {
     values << value;
   } else {
     values = value.toList();
-    if (values.size() != names.size())
-      Fail(QStringLiteral("Locate on %1 fields needs %1 values").arg(names.size()));
+    if (values.size() != names.size()) Fail(msg::LocateValues(int(names.size())));
   }
   std::vector<int> idx;
   for (const QString& n : names) idx.push_back(FieldByName(n.trimmed()).Index());
@@ -596,8 +590,7 @@ bool Dataset::Locate(const QString& fields, const QVariant& value, LocateOptions
 }
 
 Field& Dataset::Fields(int index) {
-  if (index < 0 || index >= FieldCount())
-    Fail(QStringLiteral("Field index %1 out of range").arg(index));
+  if (index < 0 || index >= FieldCount()) Fail(msg::FieldIndexOutOfRange(index));
   return *fields_[index];
 }
 
@@ -609,7 +602,7 @@ Field* Dataset::FindField(const QString& name) {
 
 Field& Dataset::FieldByName(const QString& name) {
   Field* f = FindField(name);
-  if (!f) Fail(QStringLiteral("Field '%1' not found").arg(name));
+  if (!f) Fail(msg::FieldNotFound(name));
   return *f;
 }
 
@@ -636,9 +629,8 @@ QVariant Dataset::FieldValue(int index) const {
 void Dataset::SetFieldValue(int index, const QVariant& value) {
   const Field& f = *fields_[index];
   if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
-    Fail(QStringLiteral("Dataset not in edit or insert mode (setting field '%1')")
-             .arg(f.FieldName()));
-  if (f.ReadOnly()) Fail(QStringLiteral("Field '%1' cannot be modified").arg(f.FieldName()));
+    Fail(msg::NotEditingField(f.FieldName()));
+  if (f.ReadOnly()) Fail(msg::FieldReadOnly(f.FieldName()));
   buffer_[index] = value;
   changed_[index] = true;
   modified_ = true;
@@ -687,10 +679,9 @@ void Dataset::Edit() {
 
 void Dataset::Post() {
   CheckActive("Post");
-  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert)
-    Fail(QStringLiteral("Dataset not in edit or insert mode"));
+  if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) Fail(msg::NotEditing());
   const QString table = TableName();
-  if (table.isEmpty()) Fail(QStringLiteral("cannot post: \"%1\" names no table").arg(commandText_));
+  if (table.isEmpty()) Fail(msg::PostWithoutTable(commandText_));
   const QSqlDatabase database = connection_->Database();
 
   // The table's own column names of the changed fields.
@@ -709,7 +700,7 @@ void Dataset::Post() {
       if (AfterPost) AfterPost(*this);
       return;
     }
-    if (keyColumn_ < 0) Fail(QStringLiteral("cannot post: the query has no Kimlik column"));
+    if (keyColumn_ < 0) Fail(msg::PostWithoutKey());
     const QVariant key = buffer_[keyColumn_];
     QStringList sets;
     for (const QString& c : columns) sets << c + QStringLiteral(" = ?");
@@ -723,13 +714,10 @@ void Dataset::Post() {
       for (const QVariant& v : values) q.bindValue(b++, v);
       q.bindValue(b, key);
       if (!q.exec()) throw Error(SqlMessage(q.lastError()));
-      if (q.numRowsAffected() < 1)
-        throw Error(QStringLiteral("Row cannot be located for updating (Kimlik %1). "
-                                   "Some values may have been changed since it was last read.")
-                        .arg(key.toString()));
+      if (q.numRowsAffected() < 1) throw Error(msg::RowGoneForUpdate(key.toString()));
       tx.Commit();
     } catch (const Error& e) {
-      Fail(QStringLiteral("cannot post to %1: %2").arg(table, e.Message()));
+      Fail(msg::PostFailed(table, e.Message()));
     }
     connection_->NoteWrite(this);
     rows_[current_] = buffer_;
@@ -785,7 +773,7 @@ void Dataset::Post() {
     back.finish();
     tx.Commit();
   } catch (const Error& e) {
-    Fail(QStringLiteral("cannot post to %1: %2").arg(table, e.Message()));
+    Fail(msg::PostFailed(table, e.Message()));
   }
   connection_->NoteWrite(this);
   const int at = std::clamp(insertAt_, 0, static_cast<int>(rows_.size()));
@@ -823,12 +811,10 @@ void Dataset::Delete() {
     return;
   }
   if (state_ == DatasetState::Edit) Cancel();
-  if (rows_.empty() || current_ < 0)
-    Fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  if (rows_.empty() || current_ < 0) Fail(msg::DatasetEmpty());
   const QString table = TableName();
-  if (table.isEmpty())
-    Fail(QStringLiteral("cannot delete: \"%1\" names no table").arg(commandText_));
-  if (keyColumn_ < 0) Fail(QStringLiteral("cannot delete: the query has no Kimlik column"));
+  if (table.isEmpty()) Fail(msg::DeleteWithoutTable(commandText_));
+  if (keyColumn_ < 0) Fail(msg::DeleteWithoutKey());
   const QVariant key = rows_[current_][keyColumn_];
   try {
     const QSqlDatabase database = connection_->Database();
@@ -839,13 +825,10 @@ void Dataset::Delete() {
       throw Error(SqlMessage(q.lastError()));
     q.bindValue(0, key);
     if (!q.exec()) throw Error(SqlMessage(q.lastError()));
-    if (q.numRowsAffected() < 1)
-      throw Error(QStringLiteral(
-                      "Row cannot be located for deleting (Kimlik %1): another program deleted it")
-                      .arg(key.toString()));
+    if (q.numRowsAffected() < 1) throw Error(msg::RowGoneForDelete(key.toString()));
     tx.Commit();
   } catch (const Error& e) {
-    Fail(QStringLiteral("cannot delete from %1: %2").arg(table, e.Message()));
+    Fail(msg::DeleteFailed(table, e.Message()));
   }
   connection_->NoteWrite(this);
   rows_.erase(rows_.begin() + current_);

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <mutex>
 
+#include "platform/messages.h"
+
 namespace db {
 namespace {
 
@@ -124,7 +126,7 @@ QString CutMarkerText(TCutMarker marker) {
     case TCutMarker::cmCount:
       break;
   }
-  throw Error(QStringLiteral("a count marker has no fixed text: use CountMarkerText"));
+  throw Error(platform::msg::CountMarkerWithoutText());
 }
 
 QString CountMarkerText(int count) { return QString::number(count); }

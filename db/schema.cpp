@@ -11,12 +11,15 @@
 #include <atomic>
 
 #include "db/sqltext.h"
+#include "platform/messages.h"
 
 namespace db::generated {
 extern const char* const kSchemaSql;
 }
 
 namespace db {
+
+namespace msg = platform::msg;
 
 const QString& SchemaSql() {
   static const QString text = QString::fromUtf8(generated::kSchemaSql);
@@ -41,7 +44,7 @@ QString MakeFile(const QString& path) {
   {
     QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     if (!database.isValid()) {
-      failure = QStringLiteral("the SQLite driver of Qt SQL is not installed (libqt6sql6-sqlite)");
+      failure = msg::SqliteDriverMissing();
     } else {
       database.setDatabaseName(path);
       if (!database.open()) {
@@ -76,9 +79,7 @@ bool CreateDatabase(const QString& path) {
   const QFileInfo info(target);
   if (info.exists() || info.isSymLink()) return false;
   const QDir folder = info.absoluteDir();
-  if (!folder.exists())
-    throw Error(
-        QStringLiteral("Cannot make the database '%1': the folder does not exist").arg(target));
+  if (!folder.exists()) throw Error(msg::DatabaseCannotMake(target, msg::FolderDoesNotExist()));
 
   const QString temp = folder.absoluteFilePath(
       QStringLiteral(".%1.%2.tmp")
@@ -86,14 +87,13 @@ bool CreateDatabase(const QString& path) {
   {
     QFile probe(temp);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-      throw Error(
-          QStringLiteral("Cannot make the database '%1': %2").arg(target, probe.errorString()));
+      throw Error(msg::DatabaseCannotMake(target, probe.errorString()));
     probe.close();
   }
   const QString failure = MakeFile(temp);
   if (!failure.isEmpty()) {
     RemoveWithCompanions(temp);
-    throw Error(QStringLiteral("Cannot make the database '%1': %2").arg(target, failure));
+    throw Error(msg::DatabaseCannotMake(target, failure));
   }
   QFile::remove(temp + QStringLiteral("-wal"));
   QFile::remove(temp + QStringLiteral("-shm"));
@@ -102,8 +102,7 @@ bool CreateDatabase(const QString& path) {
   if (!QFile::rename(temp, target)) {
     RemoveWithCompanions(temp);
     if (QFileInfo::exists(target)) return false;
-    throw Error(QStringLiteral("Cannot make the database '%1': the new file cannot be renamed")
-                    .arg(target));
+    throw Error(msg::DatabaseCannotMake(target, msg::NewFileCannotBeRenamed()));
   }
   return true;
 }

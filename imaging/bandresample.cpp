@@ -1,10 +1,10 @@
 // The resample of a picture that arrives in bands of rows.
 #include <algorithm>
 #include <stdexcept>
-#include <string>
 #include <system_error>
 
 #include "imaging/resample.h"
+#include "platform/messages.h"
 
 namespace imaging::detail {
 
@@ -48,8 +48,7 @@ const uchar* BandResampler::HeldRow(int y, int end) const {
   // would give wrong pixels only now and then.
   const bool overwritten = ring_ < source_.height() && y < end - ring_ + band_;
   if (y >= end || overwritten)
-    throw std::logic_error("the band resampler read source row " + std::to_string(y) +
-                           " while it held the rows before " + std::to_string(end));
+    throw std::logic_error(platform::msg::BandRowOutOfOrder(y, end).toStdString());
   return Row(y);
 }
 
@@ -87,7 +86,7 @@ Image BandResampler::Finish() {
   Join();
   if (failure_) std::rethrow_exception(failure_);
   if (done_ != source_.height())
-    throw std::logic_error("the band resampler was finished before its last band");
+    throw std::logic_error(platform::msg::BandResamplerUnfinished().toStdString());
   rows_ = Image();
   Image out = Image::Uninitialized(full_.width(), full_.height());
   const Image& mid = mid_;

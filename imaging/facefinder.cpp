@@ -7,6 +7,8 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include "platform/messages.h"
+
 namespace imaging {
 
 namespace {
@@ -74,12 +76,12 @@ bool FaceFinder::HasClassifier(const QString& name) const { return classifiers_.
 
 void FaceFinder::AddClassifier(const QString& name) {
   if (CascadeFile(name).isEmpty())
-    throw FaceFinderError("unknown face classifier \"" + name.toStdString() + "\"");
+    throw FaceFinderError(platform::msg::FaceClassifierUnknown(name).toStdString());
   auto cascade = LoadCascade(folder_, name);
   if (!cascade)
-    throw FaceFinderError("the face classifier \"" + name.toStdString() +
-                          "\" cannot be loaded from " +
-                          QDir(folder_).filePath(CascadeFile(name)).toStdString());
+    throw FaceFinderError(
+        platform::msg::FaceClassifierCannotLoad(name, QDir(folder_).filePath(CascadeFile(name)))
+            .toStdString());
   classifiers_[name] = std::move(cascade);
 }
 

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "imaging/operations.h"
 #include "imaging/parallel.h"
 #include "imaging/resample.h"
+#include "platform/messages.h"
 
 namespace imaging {
 
@@ -274,8 +274,7 @@ Image ResampleWeighed(Image part, QPoint origin, QSize source, QSize full, const
 }  // namespace
 
 void Rotate(Image& image, int angle) {
-  if (angle % 90 != 0)
-    throw std::invalid_argument("cannot turn by " + std::to_string(angle) + " degrees");
+  if (angle % 90 != 0) throw std::invalid_argument(platform::msg::CannotTurn(angle).toStdString());
   const int quarter = ((angle / 90) % 4 + 4) % 4;
   if (image.IsNull() || quarter == 0) return;
   const bool rgba = image.HasAlpha();
@@ -301,8 +300,7 @@ void Resample(Image& image, int width, int height, Filter filter) {
   if (width == -1 && height > 0) width = follow(w0 * height / h0);
   if (height == -1 && width > 0) height = follow(h0 * width / w0);
   if (width <= 0 || height <= 0)
-    throw std::invalid_argument("cannot resample to " + std::to_string(width) + " x " +
-                                std::to_string(height) + " pixels");
+    throw std::invalid_argument(platform::msg::CannotResampleTo(width, height).toStdString());
   if (width == image.Width() && height == image.Height()) return;
   const QSize source = image.Size(), full(width, height);
   image = ResampleWeighed(std::move(image), QPoint(0, 0), source, full, QRect(QPoint(0, 0), full),
@@ -329,16 +327,16 @@ QRect ResampleReach(QSize source, QSize full, const QRect& window, Filter filter
 Image ResampledPart(Image part, QPoint origin, QSize source, QSize full, const QRect& window,
                     Filter filter) {
   if (window.isEmpty() || !QRect(QPoint(0, 0), full).contains(window))
-    throw std::invalid_argument("the part to resample lies outside the result");
+    throw std::invalid_argument(platform::msg::ResamplePartOutside().toStdString());
   if (!QRect(origin, part.Size()).contains(ResampleReach(source, full, window, filter)))
-    throw std::invalid_argument("the given pixels do not cover what the part needs");
+    throw std::invalid_argument(platform::msg::PixelsDoNotCoverPart().toStdString());
   if (full == source) return Crop(part, window.translated(-origin));
   return ResampleWeighed(std::move(part), origin, source, full, window, filter);
 }
 
 Image Crop(const Image& image, const QRect& rect) {
   if (rect.width() <= 0 || rect.height() <= 0)
-    throw std::invalid_argument("cannot crop to an empty rectangle");
+    throw std::invalid_argument(platform::msg::CannotCropEmpty().toStdString());
   Image out(rect.width(), rect.height(), image.HasAlpha());
   out.SetDpi(image.DpiX(), image.DpiY());
   const QRect part = rect.intersected(QRect(QPoint(0, 0), image.Size()));

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/messages.h"
+
 namespace imaging {
 
 namespace {
@@ -31,12 +33,11 @@ void FreePixels(void* pixels) { std::free(pixels); }
 QImage Allocate(int width, int height, bool alpha) {
   const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
   if (width <= 0 || height <= 0) return {};
-  const std::string size = std::to_string(width) + " x " + std::to_string(height);
   if (static_cast<qint64>(width) * height > kMaxPixels)
-    throw std::length_error("a picture of " + size + " pixels is larger than this system makes");
+    throw std::length_error(platform::msg::PictureTooLarge(width, height).toStdString());
   const qsizetype bpl = (static_cast<qsizetype>(width) * (alpha ? 4 : 3) + 3) & ~qsizetype{3};
   const size_t bytes = static_cast<size_t>(bpl) * static_cast<size_t>(height);
-  const std::string no_memory = "not enough memory for a picture of " + size + " pixels";
+  const std::string no_memory = platform::msg::PictureOutOfMemory(width, height).toStdString();
   if (bytes < 4 * kHugePage) {
     QImage small(width, height, format);
     if (small.isNull()) throw std::length_error(no_memory);

@@ -1,10 +1,10 @@
 // Point operations: each maps a channel value to a new one through a table.
 #include <cmath>
 #include <stdexcept>
-#include <string>
 
 #include "imaging/operations.h"
 #include "imaging/parallel.h"
+#include "platform/messages.h"
 
 namespace imaging {
 
@@ -30,7 +30,8 @@ Table IntensityTable(int lo, int hi, int change) {
 
 Table GammaTable(double gamma) {
   if (!(gamma > 0) || !std::isfinite(gamma))
-    throw std::invalid_argument("gamma must be a number above 0, not " + std::to_string(gamma));
+    throw std::invalid_argument(
+        platform::msg::GammaNotAboveZero(QString::number(gamma)).toStdString());
   Table t = IdentityTable();
   if (gamma == 1.0) return t;
   for (int v = 1; v < 255; ++v) t[v] = Clamp8(255.0 * std::pow(v / 255.0, 1.0 / gamma));
@@ -41,7 +42,8 @@ Table ContrastTable(double amount) {
   Table t = IdentityTable();
   if (amount == 0.0) return t;
   if (!std::isfinite(amount))
-    throw std::invalid_argument("contrast must be a number, not " + std::to_string(amount));
+    throw std::invalid_argument(
+        platform::msg::ContrastNotANumber(QString::number(amount)).toStdString());
   const double factor = std::pow(1.05, amount);
   for (int v = 0; v < 256; ++v) t[v] = Clamp8((v - 127.5) * factor + 127.5);
   return t;

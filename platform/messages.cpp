@@ -41,6 +41,7 @@ constexpr std::array kWordings{
     Wording{R"(cannot write the JPEG \((.*)\))", "JPEG yazılamıyor (\\1)"},
     Wording{R"(cannot reduce by (-?\d+))", "\\1 kat küçültülemez"},
     Wording{"an empty part was asked for", "boş bir bölüm istendi"},
+    Wording{"libpng cannot start", "libpng başlatılamıyor"},
     // The system's own words for a file it refuses, as Qt gives them.
     Wording{"Permission denied", "izin yok"},
     Wording{"No space left on device", "diskte yer kalmadı"},
@@ -55,6 +56,17 @@ constexpr std::array kWordings{
     Wording{"Address already in use", "adres kullanımda"},
     Wording{"Connection refused", "bağlantı reddedildi"},
     Wording{"Unknown error", "bilinmeyen hata"},
+    // SQLite's own words.
+    Wording{"database is locked", "veritabanı kilitli"},
+    Wording{"unable to open database file", "veritabanı dosyası açılamıyor"},
+    Wording{"attempt to write a readonly database",
+            "salt okunur bir veritabanına yazılmak istendi"},
+    Wording{"disk I/O error", "disk giriş/çıkış hatası"},
+    Wording{"database or disk is full", "veritabanı ya da disk dolu"},
+    Wording{"file is not a database", "dosya bir veritabanı değil"},
+    Wording{"database disk image is malformed", "veritabanı dosyası bozuk"},
+    Wording{"no such table: (.*)", "böyle bir tablo yok: \\1"},
+    Wording{"no such column: (.*)", "böyle bir sütun yok: \\1"},
 };
 
 }  // namespace
@@ -511,6 +523,187 @@ QString SetupFileWithoutHeader(const QString& file, qint64 bytes, qint64 header)
       .arg(file)
       .arg(bytes)
       .arg(header);
+}
+
+// --- The database ------------------------------------------------------------
+
+QString DatabaseCannotOpen(const QString& file, const QString& reason) {
+  return QStringLiteral("Veritabanı '%1' açılamıyor: %2").arg(file, Reason(reason));
+}
+QString DatabaseEmpty(const QString& file) {
+  return QStringLiteral("'%1' boş: bu sistemin bir veritabanı değil.").arg(file);
+}
+QString NotADatabaseFile(const QString& file) {
+  return QStringLiteral("'%1' bir veritabanı dosyası değil.").arg(file);
+}
+QString DatabaseWithoutTable(const QString& file, const QString& tables) {
+  return QStringLiteral("'%1' bu sistemin bir veritabanı değil: içinde %2 tablosu yok.")
+      .arg(file, tables);
+}
+QString DatabaseNotFound(const QString& file) {
+  return QStringLiteral("'%1' dosyası bulunamadı.").arg(file);
+}
+QString DatabaseCannotMake(const QString& file, const QString& reason) {
+  return QStringLiteral("Veritabanı '%1' oluşturulamıyor: %2").arg(file, Reason(reason));
+}
+QString FolderDoesNotExist() { return QStringLiteral("klasör yok"); }
+QString NewFileCannotBeRenamed() { return QStringLiteral("yeni dosyanın adı değiştirilemiyor"); }
+QString SqliteDriverMissing() {
+  return QStringLiteral("Qt SQL'in SQLite sürücüsü kurulu değil (libqt6sql6-sqlite)");
+}
+QString ConnectionStringPartWithoutValue(const QString& part) {
+  return QStringLiteral("Bağlantı metni: \"%1\" anahtar=değer biçiminde değil").arg(part);
+}
+QString ConnectionStringWithoutProvider(const QString& text) {
+  return QStringLiteral("Bağlantı metninde sağlayıcı (Provider) yok: \"%1\"").arg(text);
+}
+QString ProviderNotFound(const QString& provider) {
+  return QStringLiteral("Sağlayıcı bulunamadı; düzgün kurulmamış olabilir: \"%1\"").arg(provider);
+}
+QString ConnectionStringWithoutSource(const QString& text) {
+  return QStringLiteral("Bağlantı metninde veri kaynağı (Data Source) yok: \"%1\"").arg(text);
+}
+QString ConnectionNotOpen() { return QStringLiteral("Veritabanı bağlantısı açık değil"); }
+QString TransactionFailed(const QString& step, const QString& file, const QString& reason) {
+  return QStringLiteral("'%1' veritabanında işlem %2: %3").arg(file, step, Reason(reason));
+}
+QString TransactionBegin() { return QStringLiteral("başlatılamıyor"); }
+QString TransactionCommit() { return QStringLiteral("tamamlanamıyor"); }
+QString TransactionNotOpen() { return QStringLiteral("işlem artık açık değil"); }
+
+QString DatasetNamed(const QString& dataset, const QString& text) {
+  return QStringLiteral("%1: %2").arg(dataset, text);
+}
+QString DatasetClosed(const QString& operation) {
+  return QStringLiteral("Kapalı bir veri kümesinde bu işlem yapılamaz (%1)").arg(operation);
+}
+QString DatasetEmpty() { return QStringLiteral("Boş bir veri kümesinde bu işlem yapılamaz"); }
+QString DatasetOpenConnection() {
+  return QStringLiteral("Açık bir veri kümesinin bağlantısı değiştirilemez");
+}
+QString DatasetOpenCommandText() {
+  return QStringLiteral("Açık bir veri kümesinin sorgu metni değiştirilemez");
+}
+QString DatasetOpenDeclareFields() {
+  return QStringLiteral("Açık bir veri kümesinin alanları tanımlanamaz");
+}
+QString DatasetOpenFields() {
+  return QStringLiteral("Açık bir veri kümesinin alanları değiştirilemez");
+}
+QString DatasetWithoutConnection() {
+  return QStringLiteral("Bağlantı ya da bağlantı metni (Connection, ConnectionString) yok");
+}
+QString CommandTextEmpty() { return QStringLiteral("Sorgu metni (CommandText) boş"); }
+QString ParameterNotFound(const QString& parameter, const QString& sql) {
+  return QStringLiteral("'%1' parametresi \"%2\" içinde bulunamadı").arg(parameter, sql);
+}
+QString ParameterWithoutValue(const QString& parameter, const QString& sql) {
+  return QStringLiteral("\"%2\" sorgusunun '%1' parametresinin değeri yok").arg(parameter, sql);
+}
+QString FieldDeclaredTwice(const QString& field) {
+  return QStringLiteral("'%1' alanı iki kez tanımlanmış").arg(field);
+}
+QString FieldNotFound(const QString& field) {
+  return QStringLiteral("'%1' alanı bulunamadı").arg(field);
+}
+QString ColumnNotInTable(const QString& field, const QString& table) {
+  return QStringLiteral("'%1' alanı bulunamadı: '%2' tablosunda '%1' sütunu yok").arg(field, table);
+}
+QString FieldIndexOutOfRange(int index) { return QStringLiteral("%1 sıralı alan yok").arg(index); }
+QString FieldReadOnly(const QString& field) {
+  return QStringLiteral("'%1' alanı değiştirilemez").arg(field);
+}
+QString NotEditing() {
+  return QStringLiteral("Veri kümesi düzenleme ya da ekleme durumunda değil");
+}
+QString NotEditingField(const QString& field) {
+  return QStringLiteral(
+             "Veri kümesi düzenleme ya da ekleme durumunda değil ('%1' alanı yazılırken)")
+      .arg(field);
+}
+QString SqlCannotRun(const QString& sql, const QString& reason) {
+  return QStringLiteral("\"%1\" çalıştırılamıyor: %2").arg(sql, Reason(reason));
+}
+QString SqlCannotRead(const QString& sql, const QString& reason) {
+  return QStringLiteral("\"%1\" okunamıyor: %2").arg(sql, Reason(reason));
+}
+QString SqlReturnsNoRows(const QString& sql) {
+  return QStringLiteral("\"%1\" hiç satır döndürmüyor").arg(sql);
+}
+QString QueryColumnsChanged() { return QStringLiteral("sorgunun sütunları değişti"); }
+QString LocateWithoutField() { return QStringLiteral("Arama (Locate) için bir alan adı gerekir"); }
+QString LocateValues(int fields) {
+  return QStringLiteral("%1 alanda arama (Locate) için %1 değer gerekir").arg(fields);
+}
+QString PostWithoutTable(const QString& sql) {
+  return QStringLiteral("kaydedilemiyor: \"%1\" bir tablo belirtmiyor").arg(sql);
+}
+QString PostWithoutKey() { return QStringLiteral("kaydedilemiyor: sorguda Kimlik sütunu yok"); }
+QString PostFailed(const QString& table, const QString& reason) {
+  return QStringLiteral("%1 tablosuna kaydedilemiyor: %2").arg(table, Reason(reason));
+}
+QString RowGoneForUpdate(const QString& kimlik) {
+  return QStringLiteral(
+             "Güncellenecek satır bulunamadı (Kimlik %1). Bazı değerler son okunduğundan beri "
+             "değişmiş olabilir.")
+      .arg(kimlik);
+}
+QString DeleteWithoutTable(const QString& sql) {
+  return QStringLiteral("silinemiyor: \"%1\" bir tablo belirtmiyor").arg(sql);
+}
+QString DeleteWithoutKey() { return QStringLiteral("silinemiyor: sorguda Kimlik sütunu yok"); }
+QString DeleteFailed(const QString& table, const QString& reason) {
+  return QStringLiteral("%1 tablosundan silinemiyor: %2").arg(table, Reason(reason));
+}
+QString RowGoneForDelete(const QString& kimlik) {
+  return QStringLiteral("Silinecek satır bulunamadı (Kimlik %1): başka bir program onu silmiş")
+      .arg(kimlik);
+}
+QString CountMarkerWithoutText() {
+  return QStringLiteral("bir adet işaretinin sabit bir metni yok: CountMarkerText kullanılmalı");
+}
+
+// --- The image library's refusals outside a picture file ----------------------
+
+QString PictureTooLarge(int width, int height) {
+  return QStringLiteral("%1 x %2 piksellik bir resim bu sistemin oluşturabileceğinden büyük")
+      .arg(width)
+      .arg(height);
+}
+QString PictureOutOfMemory(int width, int height) {
+  return QStringLiteral("%1 x %2 piksellik bir resim için bellek yetmiyor").arg(width).arg(height);
+}
+QString FaceClassifierUnknown(const QString& name) {
+  return QStringLiteral("bilinmeyen yüz sınıflandırıcısı \"%1\"").arg(name);
+}
+QString FaceClassifierCannotLoad(const QString& name, const QString& file) {
+  return QStringLiteral("yüz sınıflandırıcısı \"%1\" %2 dosyasından yüklenemiyor").arg(name, file);
+}
+QString CannotTurn(int angle) { return QStringLiteral("resim %1 derece döndürülemez").arg(angle); }
+QString CannotResampleTo(int width, int height) {
+  return QStringLiteral("resim %1 x %2 piksele yeniden örneklenemez").arg(width).arg(height);
+}
+QString ResamplePartOutside() {
+  return QStringLiteral("yeniden örneklenecek bölüm sonucun dışında");
+}
+QString PixelsDoNotCoverPart() {
+  return QStringLiteral("verilen pikseller bölümün gerektirdiği alanı kapsamıyor");
+}
+QString CannotCropEmpty() { return QStringLiteral("boş bir dikdörtgene kırpılamaz"); }
+QString GammaNotAboveZero(const QString& value) {
+  return QStringLiteral("gama 0'dan büyük bir sayı olmalı; %1 olamaz").arg(value);
+}
+QString ContrastNotANumber(const QString& value) {
+  return QStringLiteral("kontrast bir sayı olmalı; %1 olamaz").arg(value);
+}
+QString BandRowOutOfOrder(int row, int end) {
+  return QStringLiteral(
+             "bantlı yeniden örnekleme, %2. satırdan öncekileri tutarken kaynak satırı %1 okudu")
+      .arg(row)
+      .arg(end);
+}
+QString BandResamplerUnfinished() {
+  return QStringLiteral("bantlı yeniden örnekleme son bandından önce bitirildi");
 }
 
 // --- Anything else -------------------------------------------------------------

@@ -194,6 +194,79 @@ QString SetupFileCannotWrite(const QString& file, const QString& reason);
 QString SetupFileShorter(const QString& file, qint64 read, qint64 size);
 QString SetupFileWithoutHeader(const QString& file, qint64 bytes, qint64 header);
 
+// --- The database ------------------------------------------------------------
+
+QString DatabaseCannotOpen(const QString& file, const QString& reason);
+QString DatabaseEmpty(const QString& file);
+QString NotADatabaseFile(const QString& file);
+QString DatabaseWithoutTable(const QString& file, const QString& tables);
+QString DatabaseNotFound(const QString& file);
+QString DatabaseCannotMake(const QString& file, const QString& reason);
+QString FolderDoesNotExist();
+QString NewFileCannotBeRenamed();
+QString SqliteDriverMissing();
+QString ConnectionStringPartWithoutValue(const QString& part);
+QString ConnectionStringWithoutProvider(const QString& text);
+QString ProviderNotFound(const QString& provider);
+QString ConnectionStringWithoutSource(const QString& text);
+QString ConnectionNotOpen();
+// What a transaction was to do: begin or commit.
+QString TransactionFailed(const QString& step, const QString& file, const QString& reason);
+QString TransactionBegin();
+QString TransactionCommit();
+QString TransactionNotOpen();
+
+// A dataset's refusals; the dataset's name is put before them.
+QString DatasetNamed(const QString& dataset, const QString& text);
+QString DatasetClosed(const QString& operation);
+QString DatasetEmpty();
+QString DatasetOpenConnection();
+QString DatasetOpenCommandText();
+QString DatasetOpenDeclareFields();
+QString DatasetOpenFields();
+QString DatasetWithoutConnection();
+QString CommandTextEmpty();
+QString ParameterNotFound(const QString& parameter, const QString& sql);
+QString ParameterWithoutValue(const QString& parameter, const QString& sql);
+QString FieldDeclaredTwice(const QString& field);
+QString FieldNotFound(const QString& field);
+QString ColumnNotInTable(const QString& field, const QString& table);
+QString FieldIndexOutOfRange(int index);
+QString FieldReadOnly(const QString& field);
+QString NotEditing();
+QString NotEditingField(const QString& field);
+QString SqlCannotRun(const QString& sql, const QString& reason);
+QString SqlCannotRead(const QString& sql, const QString& reason);
+QString SqlReturnsNoRows(const QString& sql);
+QString QueryColumnsChanged();
+QString LocateWithoutField();
+QString LocateValues(int fields);
+QString PostWithoutTable(const QString& sql);
+QString PostWithoutKey();
+QString PostFailed(const QString& table, const QString& reason);
+QString RowGoneForUpdate(const QString& kimlik);
+QString DeleteWithoutTable(const QString& sql);
+QString DeleteWithoutKey();
+QString DeleteFailed(const QString& table, const QString& reason);
+QString RowGoneForDelete(const QString& kimlik);
+QString CountMarkerWithoutText();
+
+// --- The image library's refusals outside a picture file ----------------------
+
+QString PictureTooLarge(int width, int height);
+QString PictureOutOfMemory(int width, int height);
+QString FaceClassifierUnknown(const QString& name);
+QString FaceClassifierCannotLoad(const QString& name, const QString& file);
+QString CannotTurn(int angle);
+QString CannotResampleTo(int width, int height);
+QString ResamplePartOutside();
+QString PixelsDoNotCoverPart();
+QString CannotCropEmpty();
+QString GammaNotAboveZero(const QString& value);
+QString ContrastNotANumber(const QString& value);
+QString BandRowOutOfOrder(int row, int end);
+QString BandResamplerUnfinished();
+
 // --- Anything else ---------------------------------------------------------
 
 QString UnexpectedError();

@@ -2,6 +2,7 @@
 
 #include "db/dataset.h"
 #include "db/error.h"
+#include "platform/messages.h"
 
 namespace printjob {
 
@@ -68,7 +69,7 @@ RowCopy::RowCopy(const RowReader& row, const QStringList& columns) {
 
 const RowCopy::Column& RowCopy::At(const QString& column) const {
   const auto found = columns_.find(column);
-  if (found == columns_.end()) throw db::Error(QStringLiteral("Field '%1' not found").arg(column));
+  if (found == columns_.end()) throw db::Error(platform::msg::FieldNotFound(column));
   return found->second;
 }
 

@@ -1,9 +1,9 @@
-#include "dbtest.h"
-#include "db/printqueue.h"
-
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSet>
+
+#include "db/printqueue.h"
+#include "dbtest.h"
 
 using dbtest::TempDatabase;
 
@@ -83,7 +83,7 @@ TEST(Concurrency, TwoProgramsAppendWhileThisOneReadsAndDeletes) {
     ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
     const QString out = QString::fromUtf8(p.readAll());
     EXPECT_EQ(p.exitCode(), 0) << out.toStdString();
-    EXPECT_FALSE(out.contains("locked")) << out.toStdString();
+    EXPECT_FALSE(out.contains("kilitli")) << out.toStdString();
   }
   while (DrainHead(server, seen)) ++deleted;
   EXPECT_EQ(deleted, 2 * perWriter);

@@ -109,23 +109,23 @@ TEST(Connection, AFileThatIsNoDatabaseOfThisSystemIsRefusedAndLeftAsItWas) {
          QFile f(p);
          f.open(QIODevice::WriteOnly);
        },
-       "is empty"},
+       "boş: bu sistemin bir veritabanı değil"},
       {"not a database file",
        [](const QString& p) {
          QFile f(p);
          f.open(QIODevice::WriteOnly);
          f.write(QByteArray(4096, 'x'));
        },
-       "is not a database file"},
+       "bir veritabanı dosyası değil"},
       {"another program's database",
        [](const QString& p) { MakeSqlite(p, {"create table notes (t text)"}); },
-       "has no table kanal, baskilistesi, panel"},
+       "içinde kanal, baskilistesi, panel tablosu yok"},
       {"the queue table missing",
        [](const QString& p) {
          MakeSqlite(p, {"create table kanal (Kimlik integer)",
                         "create table panel (Kimlik integer)", "pragma journal_mode=wal"});
        },
-       "has no table baskilistesi"},
+       "içinde baskilistesi tablosu yok"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -1,10 +1,9 @@
-#include "dbtest.h"
-#include "db/printqueue.h"
-
-#include "platform/convert.h"
-
 #include <QLocale>
 #include <QSqlQuery>
+
+#include "db/printqueue.h"
+#include "dbtest.h"
+#include "platform/convert.h"
 
 using dbtest::ErrorOf;
 using dbtest::TempDatabase;
@@ -57,7 +56,8 @@ TEST_F(Kanal, ExposesExactlyTheDeclaredFieldsInOrder) {
   sorgu.DeclareFields(db::SorguFields());
   sorgu.SetCommandText("select  * from kanal");
   sorgu.Open();
-  EXPECT_EQ(sorgu.FieldNames(), (QStringList{"Kimlik", "kanalismi", "printerid", "printeradi", "kanalrenk", "aciklama"}));
+  EXPECT_EQ(sorgu.FieldNames(), (QStringList{"Kimlik", "kanalismi", "printerid", "printeradi",
+                                             "kanalrenk", "aciklama"}));
   EXPECT_EQ(sorgu.FindField("paket"), nullptr);
   EXPECT_TRUE(ErrorOf([&] { sorgu.FieldByName("paket"); }).contains("paket"));
 }
@@ -237,7 +237,8 @@ TEST_F(Kanal, SeveralParametersAndRepeatedNames) {
   d.Post();
   db::Dataset sorgu(c.get(), "ads_sorgu");
   sorgu.DeclareFields(db::SorguFields());
-  sorgu.SetCommandText("select *  from kanal where paket=:paketsec and rulo=:rulox and kesimboyu=:kesimboyuy");
+  sorgu.SetCommandText(
+      "select *  from kanal where paket=:paketsec and rulo=:rulox and kesimboyu=:kesimboyuy");
   sorgu.setParam("paketsec", 1);
   sorgu.setParam("rulox", 152);
   sorgu.setParam("kesimboyuy", 102);
@@ -412,7 +413,7 @@ TEST(Dataset, EditingARowAnotherProgramDeletedIsAnError) {
   station.Last();
   station.Edit();
   station.FieldByName("yataykesik").SetAsString("basla-bitir");
-  EXPECT_TRUE(ErrorOf([&] { station.Post(); }).contains("Row cannot be located"));
+  EXPECT_TRUE(ErrorOf([&] { station.Post(); }).contains("Güncellenecek satır bulunamadı"));
   station.Cancel();
   EXPECT_EQ(CountRows(*b, "baskilistesi"), 0);
 }
@@ -437,7 +438,8 @@ TEST(Dataset, SonlandirRoundTripsWithTheDotlessI) {
   EXPECT_EQ(server.FieldByName("yataykesik").AsString(), text);
   EXPECT_EQ(server.FieldByName("yataykesik").AsString().toUtf8(), QByteArray("sonland\xc4\xb1r"));
   EXPECT_EQ(server.FieldByName("kanalismi").AsString(), QStringLiteral("Bio - Vesikalık ĞÜŞİÖÇ"));
-  EXPECT_EQ(db::ClassifyCutMarker(server.FieldByName("yataykesik").AsString()), db::TCutMarker::cmTerminate);
+  EXPECT_EQ(db::ClassifyCutMarker(server.FieldByName("yataykesik").AsString()),
+            db::TCutMarker::cmTerminate);
 }
 
 TEST(Dataset, LocaleDecimalTextsRoundTrip) {

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
 #include <QStringList>
+
+#include "tests/support/englishwords.h"
 
 namespace {
 
@@ -24,31 +25,6 @@ struct Composed {
   QString text;
   QStringList kept;  // what the message must carry as it was given
 };
-
-// Words that a Turkish message has no use for; file names, values and
-// reasons are taken out before the words are looked at.
-const QStringList kEnglish = {
-    "the",      "is",     "are",     "was",        "not",     "cannot",  "can",     "of",
-    "and",      "or",     "to",      "for",        "from",    "with",    "without", "file",
-    "folder",   "page",   "pages",   "printer",    "print",   "printed", "job",     "jobs",
-    "queue",    "row",    "column",  "there",      "no",      "its",     "it",      "be",
-    "been",     "has",    "have",    "does",       "exist",   "read",    "write",   "written",
-    "open",     "opened", "damaged", "missing",    "copy",    "used",    "instead", "free",
-    "disk",     "room",   "another", "again",      "send",    "start",   "kept",    "waits",
-    "more",     "than",   "any",     "photograph", "picture", "pixels",  "channel", "database",
-    "settings", "server", "journal", "spool",      "record",  "records",
-};
-
-QStringList EnglishWords(QString text, const QStringList& kept) {
-  for (const QString& k : kept) text.remove(k);
-  QStringList found;
-  static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
-  for (auto it = word.globalMatch(text); it.hasNext();) {
-    const QString w = it.next().captured().toLower();
-    if (kEnglish.contains(w)) found << w;
-  }
-  return found;
-}
 
 std::vector<Composed> AllMessages() {
   const msg::Framing framing{kValue, "0", "1", 237, 158};
@@ -156,6 +132,73 @@ std::vector<Composed> AllMessages() {
       {"SetupFileWithoutHeader",
        msg::SetupFileWithoutHeader(kFile, 17, 1572),
        {kFile, "17", "1572"}},
+
+      {"DatabaseCannotOpen", msg::DatabaseCannotOpen(kFile, kReason), {kFile, kReason}},
+      {"DatabaseEmpty", msg::DatabaseEmpty(kFile), {kFile}},
+      {"NotADatabaseFile", msg::NotADatabaseFile(kFile), {kFile}},
+      {"DatabaseWithoutTable", msg::DatabaseWithoutTable(kFile, kValue), {kFile, kValue}},
+      {"DatabaseNotFound", msg::DatabaseNotFound(kFile), {kFile}},
+      {"DatabaseCannotMake", msg::DatabaseCannotMake(kFile, kReason), {kFile, kReason}},
+      {"FolderDoesNotExist", msg::FolderDoesNotExist(), {}},
+      {"NewFileCannotBeRenamed", msg::NewFileCannotBeRenamed(), {}},
+      {"SqliteDriverMissing", msg::SqliteDriverMissing(), {"libqt6sql6-sqlite"}},
+      {"ConnectionStringPartWithoutValue", msg::ConnectionStringPartWithoutValue(kValue), {kValue}},
+      {"ConnectionStringWithoutProvider", msg::ConnectionStringWithoutProvider(kValue), {kValue}},
+      {"ProviderNotFound", msg::ProviderNotFound(kValue), {kValue}},
+      {"ConnectionStringWithoutSource", msg::ConnectionStringWithoutSource(kValue), {kValue}},
+      {"ConnectionNotOpen", msg::ConnectionNotOpen(), {}},
+      {"TransactionFailed",
+       msg::TransactionFailed(msg::TransactionBegin(), kFile, kReason),
+       {kFile, kReason}},
+      {"TransactionCommit", msg::TransactionCommit(), {}},
+      {"TransactionNotOpen", msg::TransactionNotOpen(), {}},
+      {"DatasetNamed", msg::DatasetNamed(kValue, kReason), {kValue, kReason}},
+      {"DatasetClosed", msg::DatasetClosed("Post"), {"Post"}},
+      {"DatasetEmpty", msg::DatasetEmpty(), {}},
+      {"DatasetOpenConnection", msg::DatasetOpenConnection(), {}},
+      {"DatasetOpenCommandText", msg::DatasetOpenCommandText(), {}},
+      {"DatasetOpenDeclareFields", msg::DatasetOpenDeclareFields(), {}},
+      {"DatasetOpenFields", msg::DatasetOpenFields(), {}},
+      {"DatasetWithoutConnection", msg::DatasetWithoutConnection(), {}},
+      {"CommandTextEmpty", msg::CommandTextEmpty(), {}},
+      {"ParameterNotFound", msg::ParameterNotFound(kValue, kOther), {kValue, kOther}},
+      {"ParameterWithoutValue", msg::ParameterWithoutValue(kValue, kOther), {kValue, kOther}},
+      {"FieldDeclaredTwice", msg::FieldDeclaredTwice(kValue), {kValue}},
+      {"FieldNotFound", msg::FieldNotFound(kValue), {kValue}},
+      {"ColumnNotInTable", msg::ColumnNotInTable(kValue, kOther), {kValue, kOther}},
+      {"FieldIndexOutOfRange", msg::FieldIndexOutOfRange(4711), {"4711"}},
+      {"FieldReadOnly", msg::FieldReadOnly(kValue), {kValue}},
+      {"NotEditing", msg::NotEditing(), {}},
+      {"NotEditingField", msg::NotEditingField(kValue), {kValue}},
+      {"SqlCannotRun", msg::SqlCannotRun(kValue, kReason), {kValue, kReason}},
+      {"SqlCannotRead", msg::SqlCannotRead(kValue, kReason), {kValue, kReason}},
+      {"SqlReturnsNoRows", msg::SqlReturnsNoRows(kValue), {kValue}},
+      {"QueryColumnsChanged", msg::QueryColumnsChanged(), {}},
+      {"LocateWithoutField", msg::LocateWithoutField(), {}},
+      {"LocateValues", msg::LocateValues(17), {"17"}},
+      {"PostWithoutTable", msg::PostWithoutTable(kValue), {kValue}},
+      {"PostWithoutKey", msg::PostWithoutKey(), {}},
+      {"PostFailed", msg::PostFailed(kValue, kReason), {kValue, kReason}},
+      {"RowGoneForUpdate", msg::RowGoneForUpdate("4711"), {"4711"}},
+      {"DeleteWithoutTable", msg::DeleteWithoutTable(kValue), {kValue}},
+      {"DeleteWithoutKey", msg::DeleteWithoutKey(), {}},
+      {"DeleteFailed", msg::DeleteFailed(kValue, kReason), {kValue, kReason}},
+      {"RowGoneForDelete", msg::RowGoneForDelete("4711"), {"4711"}},
+      {"CountMarkerWithoutText", msg::CountMarkerWithoutText(), {}},
+
+      {"PictureTooLarge", msg::PictureTooLarge(4711, 17), {"4711 x 17"}},
+      {"PictureOutOfMemory", msg::PictureOutOfMemory(4711, 17), {"4711 x 17"}},
+      {"FaceClassifierUnknown", msg::FaceClassifierUnknown(kValue), {kValue}},
+      {"FaceClassifierCannotLoad", msg::FaceClassifierCannotLoad(kValue, kFile), {kValue, kFile}},
+      {"CannotTurn", msg::CannotTurn(45), {"45"}},
+      {"CannotResampleTo", msg::CannotResampleTo(4711, 17), {"4711 x 17"}},
+      {"ResamplePartOutside", msg::ResamplePartOutside(), {}},
+      {"PixelsDoNotCoverPart", msg::PixelsDoNotCoverPart(), {}},
+      {"CannotCropEmpty", msg::CannotCropEmpty(), {}},
+      {"GammaNotAboveZero", msg::GammaNotAboveZero(kValue), {kValue}},
+      {"ContrastNotANumber", msg::ContrastNotANumber(kValue), {kValue}},
+      {"BandRowOutOfOrder", msg::BandRowOutOfOrder(4711, 17), {"4711", "17"}},
+      {"BandResamplerUnfinished", msg::BandResamplerUnfinished(), {}},
       {"UnexpectedError", msg::UnexpectedError(), {}},
   };
 }
@@ -165,7 +208,8 @@ TEST(Messages, EveryMessageKeepsItsFileValueAndReasonAndHasNoEnglishLeft) {
     SCOPED_TRACE(m.name);
     EXPECT_FALSE(m.text.trimmed().isEmpty());
     for (const QString& k : m.kept) EXPECT_TRUE(m.text.contains(k)) << m.text.toStdString();
-    EXPECT_EQ(EnglishWords(m.text, m.kept), QStringList()) << m.text.toStdString();
+    EXPECT_EQ(testsupport::EnglishWords(m.text, m.kept).join(' ').toStdString(), "")
+        << m.text.toStdString();
     EXPECT_FALSE(m.text.contains("%")) << "an argument left unfilled: " << m.text.toStdString();
   }
 }
@@ -180,6 +224,8 @@ TEST(Messages, KnownReasonsReadInTurkishInsideAMessage) {
       {"Permission denied", "izin yok"},
       {"No space left on device", "diskte yer kalmadı"},
       {"Read-only file system", "dosya sistemi salt okunur"},
+      {"database is locked", "veritabanı kilitli"},
+      {"unable to open database file", "veritabanı dosyası açılamıyor"},
       {"not a readable JPEG (the file is truncated)",
        "okunabilir bir JPEG değil (dosyanın sonu eksik)"},
   };

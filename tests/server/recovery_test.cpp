@@ -111,7 +111,7 @@ TEST(Recovery, ARowWhoseDeletionTheDatabaseRefusesCountsAsPrinted) {
   EXPECT_EQ(s->printer.docs[0].pages.size(), 2u);
   EXPECT_TRUE(s->printer.docs[0].ended);
   ASSERT_EQ(s->window.errors.size(), 1);
-  EXPECT_TRUE(s->window.errors[0].contains("database is locked"))
+  EXPECT_TRUE(s->window.errors[0].contains("veritabanı kilitli"))
       << s->window.errors[0].toStdString();
   for (int i = 0; i < 3; ++i) s->Tick();  // it waits, and says so once
   EXPECT_EQ(s->printer.docs.size(), 1u);
@@ -248,7 +248,7 @@ TEST(Recovery, APendingDeletionSurvivesADeletedOrSpoiltJournal) {
     EXPECT_EQ(said.size(), c.lockedAtRestart ? 2 : 1) << said.join('\n').toStdString();
     if (c.lockedAtRestart) {
       EXPECT_TRUE(said.last().contains("şu anda değiştirilemiyor (") &&
-                  said.last().contains("database is locked)"))
+                  said.last().contains("veritabanı kilitli)"))
           << said.last().toStdString();
     }
     lock.reset();

@@ -252,7 +252,7 @@ TEST_F(MultiEditor, AClosingThatTheLockedDatabaseRefusesLeavesTheEditorOpenUntil
   Click(e, "sButton1");
   ASSERT_TRUE(Form1.Exists());
   ASSERT_EQ(dialogs.errors.size(), 1);
-  EXPECT_TRUE(dialogs.errors[0].contains("database is locked")) << dialogs.errors[0].toStdString();
+  EXPECT_TRUE(dialogs.errors[0].contains("veritabanı kilitli")) << dialogs.errors[0].toStdString();
   EXPECT_TRUE(dialogs.errors[0].contains(QString::fromUtf8("Kapatmayı yeniden deneyin")));
   EXPECT_FALSE(main->isEnabled());  // no second batch while this one is open
   EXPECT_FALSE(e->sBitBtn1->isEnabled());

@@ -137,7 +137,8 @@ TEST_F(StationProcess, AnEmptyDatabaseIsRefusedAndLeftEmpty) {
   ASSERT_TRUE(process.waitForFinished(30000));
   EXPECT_NE(process.exitCode(), 0);
   const QString err = QString::fromUtf8(process.readAllStandardError());
-  EXPECT_TRUE(err.contains("data.mdb") && err.contains("is empty")) << err.toStdString();
+  EXPECT_TRUE(err.contains("data.mdb") && err.contains("boş: bu sistemin bir veritabanı değil"))
+      << err.toStdString();
   EXPECT_EQ(QFileInfo(inFolder("data.mdb")).size(), 0);
   EXPECT_FALSE(QFile::exists(inFolder("data.mdb-wal")));
 }
