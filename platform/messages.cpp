@@ -706,6 +706,37 @@ QString BandResamplerUnfinished() {
   return QStringLiteral("bantlı yeniden örnekleme son bandından önce bitirildi");
 }
 
+// --- The station ---------------------------------------------------------------
+
+QString NoMainWindowForCells() {
+  return QStringLiteral("Fotoğraf hücresinin fotoğrafları okuyacağı ana pencere yok");
+}
+QString NoPhotoAtListIndex(int index) {
+  return QStringLiteral("Fotoğraf listesinde %1 sırasında fotoğraf yok").arg(index);
+}
+QString FaceFilesMissing(const QString& folder) {
+  return QStringLiteral("Yüz aranamıyor: yüz bulma dosyaları eksik (%1).").arg(folder);
+}
+QString FaceSearchWithoutPhoto() { return QStringLiteral("Yüz aranamıyor: fotoğraf yüklenmedi."); }
+QString NoFaceFound() { return QStringLiteral("Fotoğrafta yüz bulunamadı."); }
+QString NoCropToSend() {
+  return QStringLiteral("Baskıya gönderilecek kesim yok: önce yüzü algılatınız. ") + NothingSent();
+}
+QString NoChannelNamed(const QString& channel) {
+  return QStringLiteral("\"%1\" adında bir kanal yok; bu baskı gönderilmedi.").arg(channel);
+}
+QString NothingSent() { return QStringLiteral("Hiçbir baskı gönderilmedi."); }
+QString CropNotWritten(const QString& error) {
+  return QStringLiteral("Fotoğraf yazılamadı; bu baskı gönderilmedi.\n") + error;
+}
+QString FileGone() { return QStringLiteral("dosya artık yerinde değil"); }
+QString FileReadOnly() { return QStringLiteral("dosya salt okunur"); }
+QString BatchEndNotWritten() {
+  return QStringLiteral(
+      "Baskı grubunun sonu baskı listesine yazılamadı; pencere açık kalıyor. Kapatmayı yeniden "
+      "deneyin.");
+}
+
 // --- Anything else -------------------------------------------------------------
 
 QString UnexpectedError() { return QStringLiteral("Beklenmeyen bir hata oluştu."); }

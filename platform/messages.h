@@ -267,6 +267,25 @@ QString ContrastNotANumber(const QString& value);
 QString BandRowOutOfOrder(int row, int end);
 QString BandResamplerUnfinished();
 
+// --- The station ---------------------------------------------------------------
+
+QString NoMainWindowForCells();
+QString NoPhotoAtListIndex(int index);
+QString FaceFilesMissing(const QString& folder);
+QString FaceSearchWithoutPhoto();
+QString NoFaceFound();
+QString NoCropToSend();
+QString NoChannelNamed(const QString& channel);
+// After a message that nothing of the send went out.
+QString NothingSent();
+// A crop that cannot be written: the picture error follows.
+QString CropNotWritten(const QString& error);
+// Why the red-eye window cannot write its photograph.
+QString FileGone();
+QString FileReadOnly();
+// After the error that kept a batch's end from the queue.
+QString BatchEndNotWritten();
+
 // --- Anything else ---------------------------------------------------------
 
 QString UnexpectedError();

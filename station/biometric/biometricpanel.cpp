@@ -25,6 +25,7 @@
 #include "platform/application.h"
 #include "platform/convert.h"
 #include "platform/dialogs.h"
+#include "platform/messages.h"
 #include "printjob/queuerecord.h"
 #include "station/biometric/biometricsend.h"
 #include "station/biometric/cropview.h"
@@ -462,20 +463,19 @@ void TMainForm::ClearCrops() {
 bool TMainForm::FindFace(QRect& face) {
   if (!finder_) {
     platform::dialogs().showMessage(
-        this, QStringLiteral("Yüz aranamıyor: yüz bulma dosyaları eksik (%1).")
-                  .arg(imaging::FaceFinder::DefaultCascadeFolder()));
+        this, platform::msg::FaceFilesMissing(imaging::FaceFinder::DefaultCascadeFolder()));
     return false;
   }
   finder_->SetDivisor(kSearchDivisor);
   ClearCrops();
   ImageEnVect1->RemoveAllObjects();
   if (photo_.IsNull()) {
-    platform::dialogs().showMessage(this, QStringLiteral("Yüz aranamıyor: fotoğraf yüklenmedi."));
+    platform::dialogs().showMessage(this, platform::msg::FaceSearchWithoutPhoto());
     return false;
   }
   finder_->Find(imaging::SearchImage(photo_));
   if (finder_->FoundRectangles().empty()) {
-    platform::dialogs().showMessage(this, QStringLiteral("Fotoğrafta yüz bulunamadı."));
+    platform::dialogs().showMessage(this, platform::msg::NoFaceFound());
     return false;
   }
   face = finder_->FoundRectangles().front();
@@ -683,8 +683,7 @@ bool TMainForm::Send() {
   }
   if (rows.empty()) return true;
   if (ImageEnVect1->ObjectsCount() != 1 || !ImageEnMView1->HasCrop() || !ImageEnMView2->HasCrop()) {
-    dialogs.showMessage(this, QStringLiteral("Baskıya gönderilecek kesim yok: önce yüzü "
-                                             "algılatınız. Hiçbir baskı gönderilmedi."));
+    dialogs.showMessage(this, platform::msg::NoCropToSend());
     return false;
   }
 
@@ -693,9 +692,7 @@ bool TMainForm::Send() {
   for (OutRow& row : rows) {
     db::Dataset kanal(&DataModule5->Baglan_data, QStringLiteral("kanal"));
     if (!OpenChannelNamed(kanal, row.job.kanalismi)) {
-      dialogs.showMessage(this, QStringLiteral("\"%1\" adında bir kanal yok; bu baskı "
-                                               "gönderilmedi.")
-                                    .arg(row.job.kanalismi));
+      dialogs.showMessage(this, platform::msg::NoChannelNamed(row.job.kanalismi));
       continue;
     }
     TakeChannel(row.job, kanal);
@@ -711,8 +708,8 @@ bool TMainForm::Send() {
   const QString temp = QDir::current().absoluteFilePath(QStringLiteral("TEMP"));
   if (!QDir().mkpath(temp)) {
     dialogs.showMessage(this, QStringLiteral("Klasör Oluşturulamadı ") + QStringLiteral("\n") +
-                                  QDir::toNativeSeparators(temp) +
-                                  QStringLiteral("\nHiçbir baskı gönderilmedi."));
+                                  QDir::toNativeSeparators(temp) + QStringLiteral("\n") +
+                                  platform::msg::NothingSent());
     return false;
   }
   std::vector<OutRow> written;
@@ -722,8 +719,7 @@ bool TMainForm::Send() {
     try {
       imaging::Save(row.sent, row.job.yol);
     } catch (const imaging::ImageError& e) {
-      dialogs.showMessage(this, QStringLiteral("Fotoğraf yazılamadı; bu baskı gönderilmedi.\n") +
-                                    station::ImageErrorText(e));
+      dialogs.showMessage(this, platform::msg::CropNotWritten(station::ImageErrorText(e)));
       continue;
     }
     // A photo batch open in the multi-photo editor keeps its number: its

@@ -428,10 +428,9 @@ bool TForm1::FormClose() {
     // until a close writes the end. The photographs not sent are dropped
     // already: their cells go too.
     HideAllCells();
-    platform::dialogs().showError(
-        this, platform::ExceptionMessage(std::current_exception()) +
-                  QStringLiteral("\nBaskı grubunun sonu baskı listesine yazılamadı; pencere açık "
-                                 "kalıyor. Kapatmayı yeniden deneyin."));
+    platform::dialogs().showError(this, platform::ExceptionMessage(std::current_exception()) +
+                                            QLatin1Char('\n') +
+                                            platform::msg::BatchEndNotWritten());
     return false;
   }
   if (MainFace) MainFace->Enable();

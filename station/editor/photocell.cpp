@@ -53,12 +53,9 @@ QFrame* BorderedPanel(const char* name, const QColor& colour, QWidget* parent) {
 
 // What LoadPhoto reads of the main window for item index of fotolist.
 PhotoRequest PhotoRequestFor(int index) {
-  if (!MainFace)
-    throw std::runtime_error("Fotoğraf hücresinin fotoğrafları okuyacağı ana pencere yok");
+  if (!MainFace) throw std::runtime_error(platform::msg::NoMainWindowForCells().toStdString());
   const QListWidgetItem* item = MainFace->PhotoList()->item(index);
-  if (!item)
-    throw std::out_of_range(
-        QStringLiteral("Fotoğraf listesinde %1 sırasında fotoğraf yok").arg(index).toStdString());
+  if (!item) throw std::out_of_range(platform::msg::NoPhotoAtListIndex(index).toStdString());
   PhotoRequest r;
   r.path = item->text();
   r.loadedBefore = item->checkState() == Qt::Checked;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "imaging/operations.h"
+#include "platform/messages.h"
 
 namespace station {
 namespace {
@@ -17,10 +18,10 @@ bool NamesJpeg(const QString& path) {
 // says what the system allows the running user, so it is not asked).
 void CheckWritable(const QString& path) {
   const QFileInfo info(path);
-  if (!info.isFile()) throw imaging::ImageError(path, QStringLiteral("dosya artık yerinde değil"));
+  if (!info.isFile()) throw imaging::ImageError(path, platform::msg::FileGone());
   constexpr auto kWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
   if (!(info.permissions() & kWrite) || !info.isWritable())
-    throw imaging::ImageError(path, QStringLiteral("dosya salt okunur"));
+    throw imaging::ImageError(path, platform::msg::FileReadOnly());
 }
 
 }  // namespace

@@ -199,6 +199,23 @@ std::vector<Composed> AllMessages() {
       {"ContrastNotANumber", msg::ContrastNotANumber(kValue), {kValue}},
       {"BandRowOutOfOrder", msg::BandRowOutOfOrder(4711, 17), {"4711", "17"}},
       {"BandResamplerUnfinished", msg::BandResamplerUnfinished(), {}},
+
+      {"NoMainWindowForCells", msg::NoMainWindowForCells(), {}},
+      {"NoPhotoAtListIndex", msg::NoPhotoAtListIndex(4711), {"4711"}},
+      {"FaceFilesMissing", msg::FaceFilesMissing(kFile), {kFile}},
+      {"FaceSearchWithoutPhoto", msg::FaceSearchWithoutPhoto(), {}},
+      {"NoFaceFound", msg::NoFaceFound(), {}},
+      {"NoCropToSend", msg::NoCropToSend(), {}},
+      {"NoChannelNamed", msg::NoChannelNamed(kValue), {"\"" + kValue + "\""}},
+      {"CropNotWritten", msg::CropNotWritten(kReason), {kReason}},
+      {"FileGone", msg::FileGone(), {}},
+      {"FileReadOnly", msg::FileReadOnly(), {}},
+      {"BatchEndNotWritten", msg::BatchEndNotWritten(), {}},
+      {"CorrectionNotWritten", msg::CorrectionNotWritten(kReason), {kReason}},
+      {"PhotographsNotQueued, one", msg::PhotographsNotQueued({kFile}), {kFile}},
+      {"PhotographsNotQueued, several",
+       msg::PhotographsNotQueued({kFile, kOther}),
+       {kFile, kOther}},
       {"UnexpectedError", msg::UnexpectedError(), {}},
   };
 }
