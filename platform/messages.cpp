@@ -140,12 +140,11 @@ QString NotAPrintSizeDivisor() {
 QString NotAPrintSize() { return QStringLiteral("0'dan büyük bir baskı ölçüsü değil"); }
 QString LargerThanAnyPrint() { return QStringLiteral("her baskıdan büyük"); }
 QString PrintWithoutPixelAcross(int tenths) {
-  return QStringLiteral("genişliği milimetrenin onda biriyle %1 olan baskıya hiç piksel bırakmıyor")
+  return QStringLiteral("genişliği %1 onda bir milimetre olan baskıda hiç piksel bırakmıyor")
       .arg(tenths);
 }
 QString PrintWithoutPixelDown(int tenths) {
-  return QStringLiteral(
-             "yüksekliği milimetrenin onda biriyle %1 olan baskıya hiç piksel bırakmıyor")
+  return QStringLiteral("yüksekliği %1 onda bir milimetre olan baskıda hiç piksel bırakmıyor")
       .arg(tenths);
 }
 QString EnlargesBeyond(const QString& pixels, const QString& most) {
@@ -609,7 +608,9 @@ QString FieldNotFound(const QString& field) {
 QString ColumnNotInTable(const QString& field, const QString& table) {
   return QStringLiteral("'%1' alanı bulunamadı: '%2' tablosunda '%1' sütunu yok").arg(field, table);
 }
-QString FieldIndexOutOfRange(int index) { return QStringLiteral("%1 sıralı alan yok").arg(index); }
+QString FieldIndexOutOfRange(int index) {
+  return QStringLiteral("%1 numaralı alan yok").arg(index);
+}
 QString FieldReadOnly(const QString& field) {
   return QStringLiteral("'%1' alanı değiştirilemez").arg(field);
 }

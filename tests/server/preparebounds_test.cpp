@@ -120,7 +120,7 @@ TEST_F(PrepareBounds, RowsThatMakeNoPrintAreRefusedNamingColumnAndValue) {
        [](TServerJob& j) { j.layout.pwidth = 0; }},
       {"printersagsol sütunu: -2 bir baskı ölçüsü böleni değil",
        [](TServerJob& j) { j.printersagsol = -2; }},
-      {"printeraltust sütunu: 1E20 yüksekliği milimetrenin onda biriyle",
+      {"printeraltust sütunu: 1E20 yüksekliği ",
        [](TServerJob& j) { j.printeraltust = 1e20; }},
       {"kadraj (zoom 100, printersagsol 0, printeraltust 0, panelw 237, panelh 158 sütunları) ",
        [](TServerJob& j) { j.zoom = 100; }},
