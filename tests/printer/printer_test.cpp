@@ -300,11 +300,11 @@ TEST_F(Printing, EachKeptDocumentsMessageNamesItsOwnDocumentAndFile) {
   ASSERT_EQ(messages.size(), 2);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(messages[i].toStdString());
-    EXPECT_TRUE(messages[i].startsWith("Printing \"" + titles[i] + "\" on \"RaveltPDF\""));
+    EXPECT_TRUE(messages[i].startsWith("\"" + titles[i] + "\" belgesi \"RaveltPDF\" yazıcısında"));
     EXPECT_TRUE(messages[i].contains(" Belge " + paths[i] + " dosyasında saklanıyor"));
     EXPECT_FALSE(messages[i].contains(paths[1 - i]));
   }
-  EXPECT_TRUE(messages[0].contains("refused"));
+  EXPECT_TRUE(messages[0].contains("reddedildi"));
   EXPECT_TRUE(messages[1].contains("ondan önce saklanan \"" + titles[0] + "\" belgesini bekliyor"));
 }
 
@@ -320,7 +320,7 @@ TEST_F(Printing, ADownSchedulerIsAClearErrorAndTheDocumentIsKept) {
     FAIL() << "EndDoc printed without a scheduler";
   } catch (const PrinterError& e) {
     EXPECT_TRUE(e.text.contains("ulaşılamıyor")) << e.text.toStdString();
-    EXPECT_TRUE(e.text.contains("kept")) << e.text.toStdString();
+    EXPECT_TRUE(e.text.contains("saklanıyor")) << e.text.toStdString();
   }
   EXPECT_LT(t.elapsed(), 10000);
   EXPECT_FALSE(printer->Printing());
