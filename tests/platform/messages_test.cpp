@@ -216,6 +216,15 @@ std::vector<Composed> AllMessages() {
       {"PhotographsNotQueued, several",
        msg::PhotographsNotQueued({kFile, kOther}),
        {kFile, kOther}},
+      {"DatabaseNotWritable", msg::DatabaseNotWritable(kFile, kReason), {kFile, kReason}},
+      {"DatabaseSharedMemoryReadOnly", msg::DatabaseSharedMemoryReadOnly(kFile), {kFile}},
+      {"DatabaseWalReadOnly", msg::DatabaseWalReadOnly(kFile), {kFile}},
+      {"PaperCodeWithoutSize, a printer",
+       msg::PaperCodeWithoutSize(4711, {}, kValue),
+       {"\"" + kValue + "\"", "4711"}},
+      {"PaperCodeWithoutSize, a setup file",
+       msg::PaperCodeWithoutSize(4711, kFile, kValue),
+       {"\"" + kFile + "\"", "4711"}},
       {"UnexpectedError", msg::UnexpectedError(), {}},
   };
 }
