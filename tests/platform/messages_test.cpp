@@ -58,6 +58,8 @@ std::vector<Composed> AllMessages() {
       {"JournalMissingCopyUsed", msg::JournalMissingCopyUsed(kFile, kOther), {kFile, kOther}},
       {"JournalDamagedCopyUsed", msg::JournalDamagedCopyUsed(kFile, kOther), {kFile, kOther}},
       {"JournalAndCopyLost", msg::JournalAndCopyLost(kFile), {kFile}},
+      {"RowListCannotCreate", msg::RowListCannotCreate(kFile, kReason), {kFile, kReason}},
+      {"SpoolFileMissing", msg::SpoolFileMissing(kFile), {kFile}},
 
       {"PrintServerUnreachable", msg::PrintServerUnreachable(kFile), {kFile}},
       {"PrintFileCannotRead", msg::PrintFileCannotRead(kFile, kReason), {kFile, kReason}},
