@@ -355,7 +355,9 @@ ShortLockWait::~ShortLockWait() {
 }
 
 bool LockHeld(const Error& error) {
-  return error.Message().contains(QLatin1String("database is locked"));
+  // SQLite's reason, as the messages word it for the operator.
+  static const QString locked = msg::Reason(QStringLiteral("database is locked"));
+  return error.Message().contains(locked);
 }
 
 void ExecSql(Connection& connection, const QString& sql, const QVariantList& values) {

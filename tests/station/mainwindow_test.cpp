@@ -10,9 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QWindow>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdlib>
 #include <map>
 
@@ -196,7 +196,7 @@ TEST_F(MainWindow, ALockedDatabaseAtStartIsWaitedForWithNothingToActOn) {
       EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
   };
   nothingToActOn();
-  EXPECT_TRUE(main->ComboBox1->toolTip().contains("database is locked"))
+  EXPECT_TRUE(main->ComboBox1->toolTip().contains("veritabanı kilitli"))
       << main->ComboBox1->toolTip().toStdString();
   EXPECT_EQ(StoredChannels(folder.path())[0]["printerid"].toString(), "7");
 
