@@ -15,10 +15,11 @@ TickAction DecideTick(const std::vector<QueuedRowKind>& rows) {
       // sheet; at a tick no run is going on, so that run stopped: it goes on.
       if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmContinue))
         return TickAction::PrintSheet;
-      if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStartEnd))
-        return TickAction::PrintSheet;
-      if (head.yataykesik == db::CutMarkerText(db::TCutMarker::cmStart) &&
-          std::any_of(rows.begin(), rows.end(),
+      // A batch's first row waits for a closing row, the head's own included.
+      // A row with a count or "bitis" at the head is the rest of a batch
+      // whose first rows an earlier run took with its channel's rows: it
+      // waits likewise, for it would never be printed otherwise.
+      if (std::any_of(rows.begin(), rows.end(),
                       [](const QueuedRowKind& r) { return db::IsClosingMarker(r.yataykesik); }))
         return TickAction::PrintSheet;
       return TickAction::Nothing;

@@ -120,7 +120,12 @@ TEST(DecideTick, HeadRowTable) {
       {{{2, false, "basla"}, {2, false, "3"}}, TickAction::Nothing},
       {{{2, false, "basla"}, {2, false, "3"}, {2, false, "bitis"}}, TickAction::PrintSheet},
       {{{2, false, "basla"}, {0, false, "basla-bitir"}}, TickAction::PrintSheet},
-      {{{2, false, "bitis"}}, TickAction::Nothing},
+      // The rest of a batch whose first rows a run took: it waits for its
+      // closing row as the batch's first row does.
+      {{{2, false, "2"}}, TickAction::Nothing},
+      {{{2, false, "2"}, {2, false, "bitis"}}, TickAction::PrintSheet},
+      {{{2, false, "2"}, {0, false, "basla-bitir"}}, TickAction::PrintSheet},
+      {{{2, false, "bitis"}}, TickAction::PrintSheet},
       // Only a sheet run writes "devam": at a tick, its run has stopped and
       // goes on, with or without the journal's note of it.
       {{{2, false, "devam"}}, TickAction::PrintSheet},

@@ -535,6 +535,14 @@ TEST_F(Runs, SheetBatchWaitsForItsClosingRow) {
   EXPECT_EQ(folder.Queue()[0].kanalismi, "K");
   // The last sheet job carried a count: the document stays open.
   EXPECT_FALSE(Doc(0).ended);
+  // The batch's later rows print once it is closed, none left waiting.
+  s.Tick();
+  folder.Append(SheetJob("S", photo, "2", 1));
+  folder.Append(SheetJob("S", photo, "bitis", 1));
+  s.Tick();
+  EXPECT_TRUE(folder.Queue().empty());
+  ASSERT_FALSE(s.printer.docs.empty());
+  EXPECT_TRUE(s.printer.docs.back().ended);
 }
 
 TEST_F(Runs, SheetCellWithoutItsPhotographUsesItsCopyAndTheRunGoesOn) {
@@ -606,6 +614,63 @@ TEST_F(Runs, SheetRunEndedByAFailingCellLeavesTheNextBatchToWaitForItsClosingRow
       EXPECT_TRUE(Near(At(page, kSheetCells[i].x() + 10, kSheetCells[i].y() + 10), kRed)) << i;
     EXPECT_TRUE(Near(At(page, 390 + 50, 272 + 40), kBlue, 40));
     EXPECT_TRUE(f.Queue().empty());
+  }
+}
+
+// The run takes the channel's next batch as far as the editor has sent it,
+// before the run began or while it prints. That batch's later rows, queued
+// when the run has ended, head the queue: they print once its closing row
+// is queued, on in the document that holds its first rows, which then ends.
+TEST_F(Runs, SheetBatchWhoseFirstRowsARunTookPrintsItsLaterRowsOnceClosed) {
+  const QColor kYellow(255, 255, 0);
+  for (bool whileItPrints : {false, true}) {
+    SCOPED_TRACE(whileItPrints);
+    ServerFolder f;
+    ServerUnderTest t(f);
+    const QString a = MakePhoto(f.Path("a.png"), 600, 400, kRed, kRed);
+    const QString b = MakePhoto(f.Path("b.png"), 600, 400, kYellow, kYellow);
+    const auto sendFirstGroupOfB = [&] {
+      f.Append(SheetJob("S", b, "basla", 1));
+      f.Append(SheetJob("S", b, "3", 1));
+    };
+    f.Append(SheetJob("S", a, "basla", 1));
+    f.Append(SheetJob("S", a, "2", 1));
+    f.Append(SheetJob("S", a, "bitis", 1));
+    if (whileItPrints)
+      t.window.onProcessEvents = [&] {
+        t.window.onProcessEvents = nullptr;
+        sendFirstGroupOfB();
+      };
+    else
+      sendFirstGroupOfB();
+    t.Tick();
+    ASSERT_TRUE(t.window.errors.isEmpty()) << t.window.errors.join('\n').toStdString();
+    ASSERT_EQ(t.printer.docs.size(), 1u);
+    EXPECT_FALSE(t.printer.docs[0].ended);
+    EXPECT_TRUE(f.Queue().empty());
+
+    f.Append(SheetJob("S", b, "2", 1));
+    t.Tick();  // the batch is not closed yet
+    ASSERT_EQ(t.printer.docs[0].pages.size(), 1u);
+    f.Append(SheetJob("S", b, "bitis", 1));
+    t.Tick();
+    ASSERT_TRUE(t.window.errors.isEmpty()) << t.window.errors.join('\n').toStdString();
+    EXPECT_TRUE(f.Queue().empty());
+    ASSERT_EQ(t.printer.docs.size(), 1u);
+    EXPECT_TRUE(t.printer.docs[0].ended);
+    ASSERT_EQ(t.printer.docs[0].pages.size(), 2u);
+    const imaging::Image &first = *t.printer.docs[0].pages[0],
+                         &second = *t.printer.docs[0].pages[1];
+    for (int i = 0; i < 5; ++i) {
+      const QPoint at = kSheetCells[i] + QPoint(10, 10);
+      EXPECT_TRUE(Near(At(first, at.x(), at.y()), i < 3 ? kRed : kYellow)) << i;
+    }
+    for (int i = 0; i < 2; ++i) {
+      const QPoint at = kSheetCells[i] + QPoint(10, 10);
+      EXPECT_TRUE(Near(At(second, at.x(), at.y()), kYellow)) << i;
+    }
+    EXPECT_TRUE(Near(At(second, 768 + 50, 12 + 40), kBlue, 40));  // a filler
+    EXPECT_FALSE(QFile::exists(t.server->JournalPath()));
   }
 }
 
