@@ -31,7 +31,6 @@
 #include "station/biometric/cropview.h"
 #include "station/biometric/faceboxview.h"
 #include "station/datamodule.h"
-#include "station/imageerrortext.h"
 #include "station/mainwindowface.h"
 #include "station/stationstate.h"
 #include "station/widgets/clickguard.h"
@@ -719,7 +718,7 @@ bool TMainForm::Send() {
     try {
       imaging::Save(row.sent, row.job.yol);
     } catch (const imaging::ImageError& e) {
-      dialogs.showMessage(this, platform::msg::CropNotWritten(station::ImageErrorText(e)));
+      dialogs.showMessage(this, platform::msg::CropNotWritten(QString::fromUtf8(e.what())));
       continue;
     }
     // A photo batch open in the multi-photo editor keeps its number: its

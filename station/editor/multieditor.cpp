@@ -18,7 +18,6 @@
 #include "station/datamodule.h"
 #include "station/editor/batchqueue.h"
 #include "station/editor/editorlayout.h"
-#include "station/imageerrortext.h"
 #include "station/mainwindowface.h"
 #include "station/redeye/redeyewindow.h"
 #include "station/stationstate.h"
@@ -365,7 +364,7 @@ void TForm1::AppendCellPrintJob(TFrame2* cell, int index, std::vector<printjob::
   try {
     imaging::ReadParams(PhotoOf(index));
   } catch (const imaging::ImageError& e) {
-    unreadable << station::ImageErrorText(e);
+    unreadable << QString::fromUtf8(e.what());
     return;
   }
   group.push_back(station::CellPrintJob(cell->Recorded(), PhotoOf(index), channel_, StationState,

@@ -32,7 +32,6 @@
 #include "station/datamodule.h"
 #include "station/editor/editorlayout.h"
 #include "station/editor/multieditor.h"
-#include "station/imageerrortext.h"
 #include "station/layoutpreview.h"
 #include "station/mainwindow/channelinfo.h"
 #include "station/printserverlauncher.h"
@@ -632,7 +631,7 @@ void TForm6::sBitBtn2Click() {
     } catch (const imaging::ImageError& e) {
       // A portrait that cannot be read leaves the panel empty; the server is
       // started all the same.
-      platform::dialogs().showError(panel, station::ImageErrorText(e));
+      platform::dialogs().showError(panel, QString::fromUtf8(e.what()));
     } catch (...) {
       platform::ShowCurrentException(panel);
     }

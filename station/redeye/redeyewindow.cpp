@@ -10,7 +10,6 @@
 #include "platform/dialogs.h"
 #include "platform/icons.h"
 #include "platform/messages.h"
-#include "station/imageerrortext.h"
 #include "station/redeye/redeyephoto.h"
 #include "station/redeye/redeyeview.h"
 #include "station/stationstate.h"
@@ -116,7 +115,7 @@ bool TForm11::LoadPhoto(const QString& path) {
     photo_ = std::make_unique<RedEyePhoto>(path);
   } catch (const std::exception& e) {
     // Nothing to correct: the window goes again and the editor comes back.
-    platform::dialogs().showError(this, station::ErrorText(e));
+    platform::dialogs().showError(this, QString::fromUtf8(e.what()));
     close();
     return false;
   }
@@ -157,8 +156,8 @@ void TForm11::sBitBtn3Click() {
     } catch (const std::exception& e) {
       // The window closes all the same, so the editor comes back also where
       // no window manager gives a close box; the file is as it was.
-      platform::dialogs().showError(this,
-                                    platform::msg::CorrectionNotWritten(station::ErrorText(e)));
+      platform::dialogs().showError(
+          this, platform::msg::CorrectionNotWritten(QString::fromUtf8(e.what())));
     }
   }
   close();

@@ -1,15 +1,13 @@
 // What the station tells the operator of a picture file it cannot read or
-// write, from the image library's real failures.
-#include "station/imageerrortext.h"
-
+// write, from the image library's real failures: the error's own message.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <stdexcept>
 
 #include "imaging/imagefile.h"
+#include "platform/convert.h"
 #include "platform/messages.h"
 
 namespace {
@@ -54,7 +52,7 @@ TEST(ImageErrorText, TheLibrarysFailuresReadInTurkishAndKeepTheFileAndValues) {
       (void)imaging::Load(path(c.name));
       ADD_FAILURE() << "no error";
     } catch (const imaging::ImageError& e) {
-      const QString text = station::ErrorText(e);
+      const QString text = QString::fromUtf8(e.what());
       EXPECT_TRUE(text.startsWith("Fotoğraf dosyası \"" + path(c.name) + "\": "))
           << text.toStdString();
       EXPECT_TRUE(text.contains(QString::fromUtf8(c.turkish))) << text.toStdString();
@@ -67,8 +65,12 @@ TEST(ImageErrorText, AReasonItDoesNotKnowAndOtherErrorsStayAsTheyAre) {
   EXPECT_EQ(platform::msg::Reason("some new reason (42)"), "some new reason (42)");
   EXPECT_EQ(platform::msg::Reason("not a readable JPEG (Bogus marker length)"),
             "okunabilir bir JPEG değil (Bogus marker length)");
-  EXPECT_EQ(station::ErrorText(std::runtime_error("'' is not a valid integer value")),
-            "'' is not a valid integer value");
+  try {
+    (void)platform::StrToInt("");
+    ADD_FAILURE() << "no error";
+  } catch (const platform::ConvertError& e) {
+    EXPECT_EQ(QString::fromUtf8(e.what()), "'' is not a valid integer value");
+  }
 }
 
 }  // namespace
